@@ -10,12 +10,15 @@
 
 namespace {
 
+// The text a radio button publishes. The clipboard and the status bar are
+// checked here and count against the calling test.
 QString publishedBy(const QString& radio) {
   Window t;
   t.click(radio);
   const QString text = t.box();
-  if (Window::clipboard() != text) qWarning("clipboard differs from the box");
-  if (t.status() != QStringLiteral("    复制成功")) qWarning("no report");
+  QTest::qCompare(Window::clipboard(), text, "Window::clipboard()", "t.box()", __FILE__, __LINE__);
+  QTest::qCompare(t.status(), QStringLiteral("    复制成功"), "t.status()", "\"    复制成功\"",
+                  __FILE__, __LINE__);
   return text;
 }
 
