@@ -13,27 +13,45 @@ QByteArray kitBytes(const Kit& kit) {
   return ok ? f.readAll() : QByteArray();
 }
 
-bool writeWhole(const QString& folder, const QString& fileName, const QByteArray& bytes) {
-  if (folder.isEmpty()) return false;
+bool writeWhole(const QString& folder, const QString& fileName, const QByteArray& bytes,
+                QString* reason) {
+  auto fail = [reason](const QString& why) {
+    if (reason) *reason = why;
+    return false;
+  };
+  if (folder.isEmpty()) return fail(QStringLiteral("no folder"));
   QSaveFile f(QDir(folder).filePath(fileName));
   // Never fall back to writing the target in place: that is what could
   // leave half a kit behind.
   f.setDirectWriteFallback(false);
-  if (!f.open(QIODevice::WriteOnly)) return false;
-  if (f.write(bytes) != bytes.size()) {
+  // Unbuffered, so that a full disk fails the write itself. A buffered
+  // write of a small kit only fills Qt's buffer; the error would come in
+  // commit()'s flush, and commit() would still put the empty temporary
+  // file in place of the user's file.
+  if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return fail(f.errorString());
+  if (f.write(bytes) != bytes.size() || !f.flush()) {
+    const QString why = f.errorString();
     f.cancelWriting();
     f.commit();  // discards the temporary file
-    return false;
+    return fail(why);
   }
-  return f.commit();
+  if (!f.commit()) return fail(f.errorString());
+  return true;
 }
 
-void exportKit(const Kit& kit) {
+QString exportKit(const Kit& kit) {
   const QString folder = kitFolder();
-  const QByteArray bytes = kitBytes(kit);
+  const QString fileName = QString::fromLatin1(kit.fileName);
+  if (folder.isEmpty()) return QStringLiteral("无法写入 %1：找不到下载文件夹").arg(fileName);
+  const QString path = QDir::toNativeSeparators(QDir(folder).filePath(fileName));
   // A kit missing from the program must not empty a file the user has.
-  if (!bytes.isEmpty()) writeWhole(folder, QString::fromLatin1(kit.fileName), bytes);
+  const QByteArray bytes = kitBytes(kit);
+  if (bytes.isEmpty()) return QStringLiteral("无法写入 %1：程序中没有这个文件").arg(path);
+  QString reason;
+  if (!writeWhole(folder, fileName, bytes, &reason))
+    return QStringLiteral("无法写入 %1：%2").arg(path, reason);
   showFolder(folder);
+  return {};
 }
 
 }  // namespace zt

@@ -20,17 +20,20 @@ inline constexpr Kit kBannerKit{":/kits/banner.zip", "banner.zip"};
 QByteArray kitBytes(const Kit& kit);
 
 // Writes bytes into folder/fileName through a temporary file that replaces
-// the target only once everything is on disk: a failed write leaves no
-// partial file and keeps an existing one as it was. False on failure.
-bool writeWhole(const QString& folder, const QString& fileName, const QByteArray& bytes);
+// the target only once everything is written: a failed write leaves no
+// partial file and keeps an existing one as it was. False on failure, with
+// the reason (QSaveFile's error text) in *reason when given.
+bool writeWhole(const QString& folder, const QString& fileName, const QByteArray& bytes,
+                QString* reason = nullptr);
 
 // The platform part (kitfolder.cpp): the folder kits are written to,
 // created when missing, and showing that folder in the file manager.
 QString kitFolder();
 void showFolder(const QString& folder);
 
-// The kit buttons' handler body: write the kit, then show the folder
-// whatever the write did. Nothing is reported.
-void exportKit(const Kit& kit);
+// The kit buttons' handler body: writes the kit and shows the folder.
+// Returns an empty text on success; on failure the folder is not shown and
+// the text, for a message box, names the file and the reason.
+QString exportKit(const Kit& kit);
 
 }  // namespace zt

@@ -26,6 +26,14 @@ void writeFile(const QString& path, const QByteArray& bytes) {
   QCOMPARE(f.write(bytes), bytes.size());
 }
 
+// A kit that could not be written: a message box names the file and the
+// reason.
+void expectRefusal(const SeenMessage& seen, const QString& path, const QString& reason) {
+  QVERIFY(seen.shown);
+  QCOMPARE(seen.title, QStringLiteral("信息："));
+  QVERIFY2(seen.text.contains(path) && seen.text.contains(reason), qPrintable(seen.text));
+}
+
 // The three kit buttons, the file each writes and the kit it holds.
 void kitRows() {
   QTest::addColumn<QString>("button");
@@ -240,17 +248,17 @@ class TestEffects : public QObject {
   }
 
   // The name taken by a folder: nothing can be written, nothing is left
-  // behind, nothing is reported, and the folder is shown all the same.
+  // behind, the failure is reported and the folder is not shown.
   void kitBlockedByAFolder() {
     QVERIFY(QDir().mkpath(downloads + "/banner.zip/keep"));
     Window t;
     t.publish("old text");
     const auto seen = expectMessage([&] { t.click("按钮19"); });
-    QVERIFY(!seen.shown);
+    expectRefusal(seen, downloads + "/banner.zip", "Filename refers to a directory");
     QVERIFY(QFileInfo(downloads + "/banner.zip/keep").isDir());
     QCOMPARE(QDir(downloads).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
              QStringList{"banner.zip"});
-    QCOMPARE(openedUrls, QList<QUrl>{QUrl::fromLocalFile(downloads)});
+    QCOMPARE(openedUrls, QList<QUrl>{});
     QCOMPARE(t.box(), QStringLiteral("old text"));
     QCOMPARE(t.status(), QStringLiteral("    复制成功"));
   }
@@ -264,22 +272,22 @@ class TestEffects : public QObject {
     QVERIFY(QFile::setPermissions(downloads, QFile::ReadOwner | QFile::ExeOwner));
     Window t;
     const auto seen = expectMessage([&] { t.click("按钮13"); });
-    QVERIFY(!seen.shown);
+    expectRefusal(seen, downloads + "/1qq.zip", "Permission denied");
     QCOMPARE(fileBytes(downloads + "/1qq.zip"), QByteArray("the user's own file"));
     QCOMPARE(QDir(downloads).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
              QStringList{"1qq.zip"});
-    QCOMPARE(openedUrls.size(), 1);
+    QCOMPARE(openedUrls.size(), 0);
   }
 
   // The download folder cannot be made (a file stands in its way): no
-  // crash, no message, the file is left alone.
+  // crash, the failure is reported, the file is left alone.
   void downloadFolderCannotBeMade() {
     writeFile(downloads, "not a folder");
     Window t;
     const auto seen = expectMessage([&] { t.click("按钮18"); });
-    QVERIFY(!seen.shown);
+    expectRefusal(seen, downloads + "/focus.swf", "Not a directory");
     QCOMPARE(fileBytes(downloads), QByteArray("not a folder"));
-    QCOMPARE(openedUrls.size(), 1);
+    QCOMPARE(openedUrls.size(), 0);
   }
 
   // The write itself: through a temporary file, replacing the target whole.
