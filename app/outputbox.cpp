@@ -1,7 +1,8 @@
 #include "app/outputbox.h"
 
+#include <QKeyEvent>
+#include <QMimeData>
 #include <QTextBlock>
-#include <QTextBlockUserData>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <vector>
@@ -11,15 +12,29 @@ namespace {
 
 const QString kTypedBreak = QStringLiteral("\r\n");
 
-struct BreakBefore final : QTextBlockUserData {
-  explicit BreakBefore(QString b) : text(std::move(b)) {}
-  QString text;
-};
+// Character format property of a block's separator: the break it stands
+// for, set only when that is not CR LF. QTextBlock::charFormat() is the
+// format of the separator before the block. A separator is removed exactly
+// when the user removes that break, and formats are part of the document,
+// so undo and redo bring the break back together with the text.
+constexpr int kBreakBefore = QTextFormat::UserProperty + 1;
+
+// A QTextDocument takes U+2029 and U+FDD0/U+FDD1 as paragraph and frame
+// boundaries, never as text. Such a character is kept as a stand-in
+// character whose format carries the character's code (kStandsFor); only
+// stand-ins carry one, so a character typed next to it (which takes over
+// its format) reads back as itself.
+constexpr int kStandsFor = QTextFormat::UserProperty + 2;
+constexpr QChar kStandIn = QChar::ReplacementCharacter;
+
+bool isBoundary(QChar c) {
+  return c == QChar::ParagraphSeparator || c == QChar(0xFDD0) || c == QChar(0xFDD1);
+}
 
 // Calls onBreak(position, length) for each line break of text, in order;
 // CR CR LF counts as one break.
 template <class F>
-void scanBreaks(const QString& text, F&& onBreak) {
+void scanBreaks(QStringView text, F&& onBreak) {
   const qsizetype n = text.size();
   for (qsizetype i = 0; i < n; ++i) {
     const QChar c = text.at(i);
@@ -32,6 +47,65 @@ void scanBreaks(const QString& text, F&& onBreak) {
     onBreak(i, len);
     i += len - 1;
   }
+}
+
+// Text the base class would not keep as it is: a boundary character would
+// become a paragraph, a character that looks like a stand-in could take over
+// a neighbour's format, and (in pasted or committed text) a line break would
+// take over the break of the line it splits.
+bool needsOwnInsert(QStringView text, bool breaksToo) {
+  for (QChar c : text)
+    if (isBoundary(c) || c == kStandIn || (breaksToo && (c == u'\r' || c == u'\n'))) return true;
+  return false;
+}
+
+// Inserts what the user typed or pasted at c, replacing its selection, as
+// one undo step: every break starts a line that reads back as CR LF, every
+// boundary character becomes a stand-in. Nothing inserted takes over the
+// remembered break or the stand-in code of the text around it.
+void insertUserText(QTextCursor& c, QStringView text) {
+  c.beginEditBlock();
+  c.removeSelectedText();
+  QTextCharFormat plain = c.charFormat();
+  plain.clearProperty(kStandsFor);
+  plain.clearProperty(kBreakBefore);
+  const QTextBlockFormat block = c.blockFormat();
+  auto insertLine = [&](QStringView line) {
+    qsizetype run = 0;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+      if (!isBoundary(line[i])) continue;
+      if (i > run) c.insertText(line.sliced(run, i - run).toString(), plain);
+      QTextCharFormat mark = plain;
+      mark.setProperty(kStandsFor, int(line[i].unicode()));
+      c.insertText(QString(kStandIn), mark);
+      run = i + 1;
+    }
+    if (run < line.size()) c.insertText(line.sliced(run).toString(), plain);
+  };
+  qsizetype start = 0;
+  scanBreaks(text, [&](qsizetype at, qsizetype len) {
+    insertLine(text.sliced(start, at - start));
+    c.insertBlock(block, plain);
+    start = at + len;
+  });
+  insertLine(text.sliced(start));
+  c.endEditBlock();
+}
+
+// The part [from, to) of block b's text, stand-ins read back.
+QString blockText(const QTextBlock& b, int from, int to) {
+  const int at = b.position();
+  QString t = b.text().mid(from - at, to - from);
+  if (!t.contains(kStandIn)) return t;
+  for (auto it = b.begin(); !it.atEnd(); ++it) {
+    const QTextFragment f = it.fragment();
+    const QVariant code = f.charFormat().property(kStandsFor);
+    if (!code.isValid()) continue;
+    const int s = qMax(from, f.position()), e = qMin(to, f.position() + f.length());
+    for (int p = s; p < e; ++p)
+      if (t.at(p - from) == kStandIn) t[p - from] = QChar(char16_t(code.toInt()));
+  }
+  return t;
 }
 
 }  // namespace
@@ -56,41 +130,126 @@ OutputBox::OutputBox(QWidget* parent) : QPlainTextEdit(parent) {
 }
 
 void OutputBox::setExactText(const QString& text) {
-  // One pass: every break becomes the document's paragraph break, and the
-  // breaks other than CR LF (the default) are remembered by line number.
+  // One pass: every break becomes the document's paragraph break and every
+  // boundary character a stand-in; the breaks other than CR LF (the
+  // default) are remembered by line number, the stand-ins by position.
   QString plain;
   plain.reserve(text.size());
   std::vector<std::pair<int, QString>> odd;
+  std::vector<std::pair<int, QChar>> standIns;
   int line = 0;
   qsizetype start = 0;
+  auto addLine = [&](QStringView part) {
+    for (qsizetype i = 0; i < part.size(); ++i)
+      if (isBoundary(part[i])) standIns.emplace_back(int(plain.size() + i), part[i]);
+    plain += part;
+  };
   scanBreaks(text, [&](qsizetype at, qsizetype len) {
-    plain += QStringView(text).sliced(start, at - start);
+    addLine(QStringView(text).sliced(start, at - start));
     plain += u'\n';
     ++line;
     if (len != 2) odd.emplace_back(line, text.mid(at, len));  // not CR LF
     start = at + len;
   });
-  plain += QStringView(text).sliced(start);
-  // Paragraph and line separators inside a line would become breaks of
-  // their own in the document; they never occur in what the program writes.
+  addLine(QStringView(text).sliced(start));
+  for (auto& [pos, c] : standIns) plain[pos] = kStandIn;
   setPlainText(plain);
-  for (auto& [number, brk] : odd) {
-    QTextBlock block = document()->findBlockByNumber(number);
-    if (block.isValid()) block.setUserData(new BreakBefore(std::move(brk)));
+  if (odd.empty() && standIns.empty()) return;
+
+  // The formats belong to the text as written: no undo step of their own.
+  QTextDocument* doc = document();
+  const bool undo = doc->isUndoRedoEnabled();
+  doc->setUndoRedoEnabled(false);
+  QTextCursor c(doc);
+  c.beginEditBlock();
+  QTextBlock block = doc->firstBlock();
+  int number = 0;
+  for (auto& [wanted, brk] : odd) {
+    for (; number < wanted && block.isValid(); ++number) block = block.next();
+    if (!block.isValid()) break;
+    c.setPosition(block.position());
+    QTextCharFormat f;
+    f.setProperty(kBreakBefore, brk);
+    c.mergeBlockCharFormat(f);
   }
+  for (auto& [pos, ch] : standIns) {
+    c.setPosition(pos);
+    c.setPosition(pos + 1, QTextCursor::KeepAnchor);
+    QTextCharFormat f;
+    f.setProperty(kStandsFor, int(ch.unicode()));
+    c.mergeCharFormat(f);
+  }
+  c.endEditBlock();
+  doc->setUndoRedoEnabled(undo);
 }
 
-QString OutputBox::exactText() const {
+QString OutputBox::exactText() const { return exactText(0, document()->characterCount()); }
+
+QString OutputBox::exactText(int from, int to) const {
   QString out;
-  out.reserve(document()->characterCount() * 2);
-  for (QTextBlock b = document()->firstBlock(); b.isValid(); b = b.next()) {
-    if (b != document()->firstBlock()) {
-      auto* data = static_cast<BreakBefore*>(b.userData());
-      out += data ? data->text : kTypedBreak;
+  out.reserve(qMax(0, to - from) * 2);
+  for (QTextBlock b = document()->findBlock(from); b.isValid() && b.position() < to; b = b.next()) {
+    const int at = b.position();
+    // The break before b is the separator at at - 1.
+    if (at > from) {
+      const QVariant brk = b.charFormat().property(kBreakBefore);
+      out += brk.isValid() ? brk.toString() : kTypedBreak;
     }
-    out += b.text();
+    const int s = qMax(from, at), e = qMin(to, at + b.length() - 1);
+    if (e > s) out += blockText(b, s, e);
   }
   return out;
+}
+
+void OutputBox::keyPressEvent(QKeyEvent* e) {
+  if (!isReadOnly()) {
+    QString typed;
+    if (e->matches(QKeySequence::InsertParagraphSeparator)) typed = QStringLiteral("\n");
+    else if (!(e->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) &&
+             needsOwnInsert(e->text(), false))
+      typed = e->text();
+    if (!typed.isEmpty()) {
+      insertOwn(typed);
+      e->accept();
+      return;
+    }
+  }
+  QPlainTextEdit::keyPressEvent(e);
+}
+
+void OutputBox::inputMethodEvent(QInputMethodEvent* e) {
+  if (isReadOnly() || !needsOwnInsert(e->commitString(), true)) {
+    QPlainTextEdit::inputMethodEvent(e);
+    return;
+  }
+  // The base class replaces what the event replaces and shows the preedit
+  // text; the committed text goes in here, in between.
+  QInputMethodEvent replace;
+  replace.setCommitString(QString(), e->replacementStart(), e->replacementLength());
+  QPlainTextEdit::inputMethodEvent(&replace);
+  insertOwn(e->commitString());
+  QInputMethodEvent preedit(e->preeditString(), e->attributes());
+  QPlainTextEdit::inputMethodEvent(&preedit);
+  e->accept();
+}
+
+void OutputBox::insertFromMimeData(const QMimeData* source) {
+  if (isReadOnly() || !source || !source->hasText()) return;
+  insertOwn(source->text());
+}
+
+QMimeData* OutputBox::createMimeDataFromSelection() const {
+  const QTextCursor c = textCursor();
+  auto* data = new QMimeData;
+  data->setText(exactText(c.selectionStart(), c.selectionEnd()));
+  return data;
+}
+
+void OutputBox::insertOwn(const QString& text) {
+  QTextCursor c = textCursor();
+  insertUserText(c, text);
+  setTextCursor(c);
+  ensureCursorVisible();
 }
 
 }  // namespace zt

@@ -14,16 +14,29 @@ struct SplitText {
 SplitText splitLines(const QString& text);
 
 // The output box. A QPlainTextEdit keeps paragraphs, not break characters,
-// so each paragraph remembers the break that stands before it; a paragraph
-// without one (typed or pasted by the user) counts as preceded by CR LF.
+// so each paragraph separator remembers the break it stands for, in its
+// format, where undo and redo find it; a paragraph without one (typed or
+// pasted by the user) counts as preceded by CR LF. The characters a text
+// document takes as boundaries (U+2029, U+FDD0, U+FDD1) are kept as text.
 // exactText() gives back exactly what setExactText() wrote, plus the user's
-// edits.
+// edits; copying a selection gives its exact text too.
 class OutputBox : public QPlainTextEdit {
   Q_OBJECT
  public:
   explicit OutputBox(QWidget* parent = nullptr);
   void setExactText(const QString& text);
   QString exactText() const;
+  // The exact text between two document positions.
+  QString exactText(int from, int to) const;
+
+ protected:
+  void keyPressEvent(QKeyEvent* e) override;
+  void inputMethodEvent(QInputMethodEvent* e) override;
+  void insertFromMimeData(const QMimeData* source) override;
+  QMimeData* createMimeDataFromSelection() const override;
+
+ private:
+  void insertOwn(const QString& text);
 };
 
 }  // namespace zt

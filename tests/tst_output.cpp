@@ -90,6 +90,111 @@ class TestOutput : public QObject {
     QCOMPARE(Window::clipboard(), t.box());
   }
 
+  // The characters a text document takes as boundaries are text here, and
+  // so is a character that looks like what the box shows for them.
+  void boundaryCharactersStayText_data() {
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<QString>("text");
+    const QStringList texts = {QStringLiteral("a\u2029b"), QStringLiteral("\uFDD0x\uFDD1"),
+                               QStringLiteral("\u2029\uFFFD\uFDD1z\uFFFD")};
+    for (const char* way : {"typed", "pasted", "committed", "published"})
+      for (int i = 0; i < texts.size(); ++i)
+        QTest::addRow("%s %d", way, i) << QString(way) << texts[i];
+  }
+  void boundaryCharactersStayText() {
+    QFETCH(QString, way);
+    QFETCH(QString, text);
+    Window t;
+    auto* box = t.find<zt::OutputBox>("编辑框1");
+    if (way == "published") {
+      t.publish(text);
+    } else if (way == "typed") {
+      t.type("编辑框1", text);
+    } else if (way == "committed") {  // by an input method
+      box->setFocus();
+      QInputMethodEvent im;
+      im.setCommitString(text);
+      QApplication::sendEvent(box, &im);
+    } else {
+      box->setFocus();
+      QGuiApplication::clipboard()->setText(text);
+      QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+    }
+    QCOMPARE(box->document()->blockCount(), 1);
+    QGuiApplication::clipboard()->setText(QStringLiteral("other"));
+    t.click("按钮1");
+    QCOMPARE(Window::clipboard(), text);
+    // Typing next to them and copying a selection keep them too.
+    box->setFocus();
+    box->moveCursor(QTextCursor::End);
+    QTest::keyClicks(box, QStringLiteral("yz"));
+    QCOMPARE(t.box(), text + "yz");
+    box->selectAll();
+    QTest::keyClick(box, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(Window::clipboard(), text + "yz");
+  }
+
+  // Removing a selection removes exactly the breaks inside it; undo brings
+  // back every line's own break, and redo removes them again.
+  void deleteUndoRedo_data() {
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<QString>("left");
+    // Lines "one" "two" "three" "four" "", after CR, CR LF, CR CR LF, LF.
+    QTest::newRow("everything") << 0 << 19 << "";
+    QTest::newRow("from a line start over two breaks") << 4 << 14 << "one\rfour\n";
+    QTest::newRow("a whole line and the break after it") << 4 << 8 << "one\rthree\r\r\nfour\n";
+    QTest::newRow("the last lines") << 8 << 19 << "one\rtwo\r\n";
+    QTest::newRow("a break alone") << 3 << 4 << "onetwo\r\nthree\r\r\nfour\n";
+    QTest::newRow("from inside a line") << 1 << 6 << "oo\r\nthree\r\r\nfour\n";
+  }
+  void deleteUndoRedo() {
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(QString, left);
+    const QString snippet = QStringLiteral("one\rtwo\r\nthree\r\r\nfour\n");
+    Window t;
+    t.publish(snippet);
+    auto* box = t.find<zt::OutputBox>("编辑框1");
+    box->setFocus();
+    QTextCursor c = box->textCursor();
+    c.setPosition(from);
+    c.setPosition(to, QTextCursor::KeepAnchor);
+    box->setTextCursor(c);
+    QTest::keyClick(box, Qt::Key_Delete);
+    QCOMPARE(t.box(), left);
+    QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
+    t.click("按钮1");
+    QCOMPARE(Window::clipboard(), snippet);
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(t.box(), left);
+    QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(t.box(), snippet);
+    // A publish is where undo starts.
+    QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(t.box(), snippet);
+  }
+
+  // A typed break splits a line that has its own break: the new line reads
+  // back as CR LF, both old breaks stay where they were.
+  void enterInALineWithItsOwnBreak() {
+    Window t;
+    t.publish(QStringLiteral("a\rbc\r\r\nd"));
+    auto* box = t.find<zt::OutputBox>("编辑框1");
+    box->setFocus();
+    QTextCursor c = box->textCursor();
+    c.setPosition(3);  // "b|c"
+    box->setTextCursor(c);
+    QTest::keyClick(box, Qt::Key_Return);
+    QCOMPARE(t.box(), QStringLiteral("a\rb\r\nc\r\r\nd"));
+    box->moveCursor(QTextCursor::End);
+    QTest::keyClick(box, Qt::Key_Return);
+    QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(t.box(), QStringLiteral("a\rbc\r\r\nd"));
+  }
+
   void typingIntoAnEmptyBox() {
     Window t;
     t.type("编辑框1", QStringLiteral("ab"));
