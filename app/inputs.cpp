@@ -1,11 +1,17 @@
 #include "app/inputs.h"
 
+#include <QClipboard>
 #include <QCoreApplication>
+#include <QContextMenuEvent>
+#include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QValidator>
+#include <limits>
 
 #include "app/output.h"
 
@@ -46,13 +52,105 @@ class IntegerFilter final : public QObject {
   }
 };
 
-class LowerCaseValidator final : public QValidator {
+// The validator of a field: letters to lower case when asked, and no more
+// than kFieldLimit characters when limited. An edit that would go past the
+// limit is Invalid, which QLineEdit undoes whole; text set by the program
+// is kept as it is.
+class FieldValidator final : public QValidator {
  public:
   using QValidator::QValidator;
-  State validate(QString& input, int&) const override {
-    input = input.toLower();
-    return Acceptable;
+  bool lowerCase = false;
+  bool limited = false;
+
+  // The text as the field would hold it.
+  QString shaped(const QString& s) const { return lowerCase ? s.toLower() : s; }
+
+  State validate(QString& input, int& pos) const override {
+    if (lowerCase) {
+      // Lower case can change the length (İ becomes i and a combining dot
+      // above): the cursor stays right after the text before it.
+      pos = qBound(0, pos, int(input.size()));
+      const QString before = input.left(pos).toLower();
+      input = before + input.mid(pos).toLower();
+      pos = int(before.size());
+    }
+    return limited && input.size() > kFieldLimit ? Invalid : Acceptable;
   }
+};
+
+FieldValidator* fieldValidator(QLineEdit* edit) {
+  if (auto* v = dynamic_cast<const FieldValidator*>(edit->validator()))
+    return const_cast<FieldValidator*>(v);
+  auto* v = new FieldValidator(edit);
+  edit->setValidator(v);
+  return v;
+}
+
+// Pastes and drops into a limited field: one that would take the field
+// past kFieldLimit characters is refused whole, with a message box naming
+// the limit, before the field sees it.
+class PasteLimit final : public QObject {
+ public:
+  PasteLimit(QLineEdit* edit, Output* out) : QObject(edit), edit_(edit), out_(out) {}
+
+  bool eventFilter(QObject*, QEvent* ev) override {
+    if (edit_->isReadOnly()) return false;
+    switch (ev->type()) {
+      case QEvent::KeyPress:
+        if (static_cast<QKeyEvent*>(ev)->matches(QKeySequence::Paste))
+          return !fits(QGuiApplication::clipboard()->text(), true);
+        break;
+      case QEvent::MouseButtonRelease:  // X11's middle-button paste of the selection
+        if (static_cast<QMouseEvent*>(ev)->button() == Qt::MiddleButton &&
+            QGuiApplication::clipboard()->supportsSelection())
+          return !fits(QGuiApplication::clipboard()->text(QClipboard::Selection), false);
+        break;
+      case QEvent::Drop: {
+        auto* drop = static_cast<QDropEvent*>(ev);
+        if (drop->mimeData()->hasText() && !fits(drop->mimeData()->text(), false)) {
+          drop->ignore();
+          return true;
+        }
+        break;
+      }
+      case QEvent::ContextMenu: {
+        // The standard menu, its Paste checked like the key.
+        QMenu* menu = edit_->createStandardContextMenu();
+        for (QAction* a : menu->actions())
+          if (QObject::disconnect(a, &QAction::triggered, edit_, &QLineEdit::paste) ||
+              QObject::disconnect(a, SIGNAL(triggered()), edit_, SLOT(paste())))
+            QObject::connect(a, &QAction::triggered, edit_, [this] {
+              if (fits(QGuiApplication::clipboard()->text(), true)) edit_->paste();
+            });
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(static_cast<QContextMenuEvent*>(ev)->globalPos());
+        return true;
+      }
+      default:
+        break;
+    }
+    return false;
+  }
+
+ private:
+  // Whether inserting text leaves the field within the limit; says why not
+  // when it does not. A paste replaces the selection, a drop or the
+  // middle button does not.
+  bool fits(const QString& text, bool replacesSelection) {
+    const auto* v = dynamic_cast<const FieldValidator*>(edit_->validator());
+    QString kept = edit_->text();
+    if (replacesSelection && edit_->hasSelectedText())
+      kept.remove(edit_->selectionStart(), edit_->selectedText().size());
+    const qsizetype after = v ? v->shaped(kept).size() + v->shaped(text).size() : kept.size() + text.size();
+    if (after <= kFieldLimit) return true;
+    out_->warn(edit_, QStringLiteral("粘贴的文字太长：本框最多 %1 个字符，粘贴后会有 %2 个字符。没有粘贴。")
+                          .arg(kFieldLimit)
+                          .arg(after));
+    return false;
+  }
+
+  QLineEdit* edit_;
+  Output* out_;
 };
 
 class EnglishHintFilter final : public QObject {
@@ -73,7 +171,15 @@ class EnglishHintFilter final : public QObject {
 
 void makeIntegerInput(QLineEdit* edit) { edit->installEventFilter(new IntegerFilter(edit)); }
 
-void makeLowerCaseInput(QLineEdit* edit) { edit->setValidator(new LowerCaseValidator(edit)); }
+void makeLowerCaseInput(QLineEdit* edit) { fieldValidator(edit)->lowerCase = true; }
+
+void limitSmallField(QLineEdit* edit, Output* out) {
+  // The limit is the validator's, which refuses an edit whole; QLineEdit's
+  // own maximum length would cut text silently.
+  edit->setMaxLength(std::numeric_limits<int>::max());
+  fieldValidator(edit)->limited = true;
+  edit->installEventFilter(new PasteLimit(edit, out));
+}
 
 void makeEnglishHint(QLineEdit* edit, Output* out) {
   edit->installEventFilter(new EnglishHintFilter(edit, out));

@@ -163,7 +163,7 @@ QWidget* makeWidget(QWidget* parent, const Row& row, QHash<QString, QWidget*>& c
         w = box;
       } else {
         auto* e = new QLineEdit(parent);
-        e->setMaxLength(std::numeric_limits<int>::max());
+        limitSmallField(e, &out);
         e->setText(row.caption);
         e->setCursorPosition(0);  // show a long initial text from its start
         e->setReadOnly(row.flags & kReadOnly);
