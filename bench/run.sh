@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Start-up, memory and publish figures of zorvan-tags against a bare Qt
-# window, under Xvfb. Prints medians and ratios.
+# window, and the page switches, clicks and keystrokes with every field at
+# its limit, under Xvfb. Prints medians and ratios.
 set -euo pipefail
 EXTRA_PACKAGES="xvfb xauth xdotool"
 source "$(dirname "${BASH_SOURCE[0]}")/../scripts/setup.sh"

@@ -42,3 +42,4 @@ awk -v a="$at" -v b="$bt" -v n="$runs" 'BEGIN {
 awk -v a="$am" -v b="$bm" 'BEGIN {
   printf "MEMORY    peak resident: zorvan-tags %.1f MB, bare window %.1f MB, difference %.1f MB (target <= 25 MB)\n", a/1024, b/1024, (a-b)/1024 }'
 build/bench/bench-publish 2>/dev/null | sed 's/^PUBLISH /PUBLISH   /'
+build/bench/bench-fields 2>/dev/null | sed 's/^FIELDS /FIELDS    /'
