@@ -1,11 +1,87 @@
 # Resource kits of page "网站特效". The two zips are packed at build time, in
 # their manifests' order, from the sources under assets/effects/kits and the
 # browser build of jQuery 1.8.3 from the npm package "jquery" (fetched here,
-# never committed). The zips and the flash movie are embedded as
-# ":/kits/<name>"; the kit sources themselves are not embedded.
+# never committed, or given with -DZORVAN_JQUERY_JS=FILE). The zips and the
+# flash movie are embedded as ":/kits/<name>"; the kit sources themselves
+# are not embedded.
+#
+# Run as a script (cmake -DJQUERY_OUT=... [-DJQUERY_LOCAL=FILE] [-DNPM=npm]
+# -P kits.cmake), this file puts jQuery at JQUERY_OUT: the local copy, or
+# package/tmp/jquery.js of `npm pack jquery@1.8.3`, either checked against
+# the known SHA-256. The build runs it that way.
+
+set(ZORVAN_JQUERY_SHA256 b79048269194de2a460e6b267695f420be996434fad12f90e3712a1c5b3b2544)
+set(ZORVAN_JQUERY_HINT "For an offline or distribution build, give jQuery 1.8.3 as a file: \
+cmake -DZORVAN_JQUERY_JS=/path/to/jquery.js (package/tmp/jquery.js of the npm package \
+jquery@1.8.3, SHA-256 ${ZORVAN_JQUERY_SHA256}).")
+
+# Fails unless file holds exactly jQuery 1.8.3 as the build expects.
+function(zorvan_check_jquery file what)
+  if(NOT EXISTS "${file}" OR IS_DIRECTORY "${file}")
+    message(FATAL_ERROR "${what} (${file}) is not a file.")
+  endif()
+  file(SHA256 "${file}" actual)
+  if(NOT actual STREQUAL ZORVAN_JQUERY_SHA256)
+    message(FATAL_ERROR "${what} (${file}) is not jQuery 1.8.3 as the build expects:\n"
+      "  its SHA-256 is       ${actual}\n"
+      "  the build expects    ${ZORVAN_JQUERY_SHA256}")
+  endif()
+endfunction()
+
+if(CMAKE_SCRIPT_MODE_FILE)
+  if(JQUERY_LOCAL)
+    zorvan_check_jquery("${JQUERY_LOCAL}" "The file given with -DZORVAN_JQUERY_JS")
+    file(COPY_FILE "${JQUERY_LOCAL}" "${JQUERY_OUT}")
+    file(TOUCH "${JQUERY_OUT}")  # newer than what it was made from
+    return()
+  endif()
+  # Fetched into a folder of its own, so that nothing half-made is left
+  # where the build looks.
+  set(work "${JQUERY_OUT}.fetch")
+  file(REMOVE_RECURSE "${work}")
+  file(MAKE_DIRECTORY "${work}")
+  execute_process(COMMAND "${NPM}" pack jquery@1.8.3 --loglevel=error
+    WORKING_DIRECTORY "${work}" RESULT_VARIABLE result
+    OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT result EQUAL 0 OR NOT EXISTS "${work}/jquery-1.8.3.tgz")
+    file(REMOVE_RECURSE "${work}")
+    # npm's first lines say why (code, the failed request); indented, so
+    # that CMake shows them as they are.
+    string(STRIP "${err}\n${out}" why)
+    string(REPLACE "\n" ";" why "${why}")
+    list(FILTER why EXCLUDE REGEX "^[ \t]*$|^npm (error|ERR!) +at ")
+    list(SUBLIST why 0 6 why)
+    list(JOIN why "\n    " why)
+    if(why STREQUAL "")
+      set(why "(npm said nothing)")
+    endif()
+    message(FATAL_ERROR "Could not fetch jQuery 1.8.3 from the npm registry: "
+      "`${NPM} pack jquery@1.8.3` ended with ${result}:\n    ${why}\n${ZORVAN_JQUERY_HINT}")
+  endif()
+  file(ARCHIVE_EXTRACT INPUT "${work}/jquery-1.8.3.tgz" DESTINATION "${work}"
+    PATTERNS package/tmp/jquery.js)
+  set(fetched "${work}/package/tmp/jquery.js")
+  if(NOT EXISTS "${fetched}")
+    file(REMOVE_RECURSE "${work}")
+    message(FATAL_ERROR "The npm package jquery@1.8.3 holds no package/tmp/jquery.js.\n"
+      "${ZORVAN_JQUERY_HINT}")
+  endif()
+  file(SHA256 "${fetched}" actual)
+  if(NOT actual STREQUAL ZORVAN_JQUERY_SHA256)
+    file(REMOVE_RECURSE "${work}")
+    message(FATAL_ERROR "The jquery.js that the npm registry gave for jquery@1.8.3 is not "
+      "the one the build expects:\n"
+      "  its SHA-256 is       ${actual}\n"
+      "  the build expects    ${ZORVAN_JQUERY_SHA256}\n${ZORVAN_JQUERY_HINT}")
+  endif()
+  file(RENAME "${fetched}" "${JQUERY_OUT}")
+  file(TOUCH "${JQUERY_OUT}")  # the package's date would leave it out of date
+  file(REMOVE_RECURSE "${work}")
+  return()
+endif()
+
 list(FILTER ASSET_FILES EXCLUDE REGEX "^assets/effects/kits/")
 
-find_program(NPM_EXECUTABLE npm REQUIRED)
 set(KIT_SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/assets/effects/kits)
 set(KIT_BUILD ${CMAKE_CURRENT_BINARY_DIR}/kits)
 file(MAKE_DIRECTORY ${KIT_BUILD})
@@ -13,15 +89,31 @@ file(MAKE_DIRECTORY ${KIT_BUILD})
 add_executable(zorvan-kitzip tools/kitzip.cpp)
 target_link_libraries(zorvan-kitzip PRIVATE Qt6::Core)
 
+set(ZORVAN_JQUERY_JS "" CACHE FILEPATH
+  "jQuery 1.8.3 (package/tmp/jquery.js of npm's jquery@1.8.3) to use instead of fetching it")
 set(JQUERY ${KIT_BUILD}/jquery-1.8.3.js)
-add_custom_command(OUTPUT ${JQUERY}
-  COMMAND ${NPM_EXECUTABLE} pack jquery@1.8.3 --silent
-  COMMAND ${CMAKE_COMMAND} -E tar xzf jquery-1.8.3.tgz package/tmp/jquery.js
-  COMMAND ${CMAKE_COMMAND} -E copy package/tmp/jquery.js ${JQUERY}
-  COMMAND ${CMAKE_COMMAND} -E rm -rf package jquery-1.8.3.tgz
-  WORKING_DIRECTORY ${KIT_BUILD}
-  COMMENT "Fetching jQuery 1.8.3 from the npm registry"
-  VERBATIM)
+if(ZORVAN_JQUERY_JS)
+  get_filename_component(jquery_local "${ZORVAN_JQUERY_JS}" ABSOLUTE)
+  zorvan_check_jquery("${jquery_local}" "The file given with -DZORVAN_JQUERY_JS")
+  add_custom_command(OUTPUT ${JQUERY}
+    COMMAND ${CMAKE_COMMAND} -DJQUERY_OUT=${JQUERY} -DJQUERY_LOCAL=${jquery_local}
+            -P ${CMAKE_CURRENT_LIST_FILE}
+    DEPENDS ${jquery_local} ${CMAKE_CURRENT_LIST_FILE}
+    COMMENT "Taking jQuery 1.8.3 from ${jquery_local}"
+    VERBATIM)
+else()
+  find_program(NPM_EXECUTABLE npm)
+  if(NOT NPM_EXECUTABLE)
+    message(FATAL_ERROR "npm was not found; the build fetches jQuery 1.8.3 with it. "
+      "Install npm, or: ${ZORVAN_JQUERY_HINT}")
+  endif()
+  add_custom_command(OUTPUT ${JQUERY}
+    COMMAND ${CMAKE_COMMAND} -DJQUERY_OUT=${JQUERY} -DNPM=${NPM_EXECUTABLE}
+            -P ${CMAKE_CURRENT_LIST_FILE}
+    DEPENDS ${CMAKE_CURRENT_LIST_FILE}
+    COMMENT "Fetching jQuery 1.8.3 from the npm registry"
+    VERBATIM)
+endif()
 
 # zorvan_kit(<zip> <source folder> <entry>...): entries as zorvan-kitzip
 # takes them ("dir/" for a folder, "path=file" for a file from elsewhere).
