@@ -1,9 +1,32 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test (offscreen, no display needed).
+#   --sanitize  the same tests on a Debug build (Q_ASSERT on) with
+#               AddressSanitizer, leak detection included, and
+#               UndefinedBehaviorSanitizer, halting on the first error;
+#               built into build-sanitize/.
 set -euo pipefail
+sanitize=false
+case "${1:-}" in
+  "") ;;
+  --sanitize) sanitize=true ;;
+  *) echo "usage: $0 [--sanitize]" >&2; exit 2 ;;
+esac
 # The packaging checks need the validators and dpkg-shlibdeps; the site
 # stylesheet is checked by two CSS parsers.
 EXTRA_PACKAGES="desktop-file-utils appstream dpkg-dev file python3-tinycss2 python3-cssutils"
 source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
-cd build
-ctest --output-on-failure --timeout 300
+if ! $sanitize; then
+  cd build
+  exec ctest --output-on-failure --timeout 300
+fi
+
+# Set for the build too: it runs the kit packer it has just built.
+export ASAN_OPTIONS="detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1:check_initialization_order=1"
+export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
+export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
+flags="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
+cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+  -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
+cmake --build build-sanitize --parallel "$(nproc)"
+cd build-sanitize
+exec ctest --output-on-failure --timeout 600
