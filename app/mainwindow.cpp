@@ -14,9 +14,9 @@
 #include <QUrl>
 
 #include "app/clipboard.h"
-#include "app/output.h"
+#include "app/builder.h"
+#include "app/catalog.h"
 #include "app/outputbox.h"
-#include "app/pages.h"
 #include "appearance/skin.h"
 #include "appearance/windows.h"
 
@@ -47,7 +47,6 @@ MainWindow::MainWindow(Clipboard* clipboard, QWidget* parent)
   }
   setObjectName(QStringLiteral("主窗口"));
   setWindowTitle(QStringLiteral("Zorvan标签生成器"));
-  setWindowIcon(QIcon(QStringLiteral(":/assets/icon.png")));
   buildFrame();
   buildMenus();
 
@@ -66,10 +65,6 @@ MainWindow::~MainWindow() = default;
 void MainWindow::buildFrame() {
   auto* central = new QWidget(this);
   central->setObjectName(QStringLiteral("clientArea"));
-  central->setAutoFillBackground(true);
-  QPalette pal = central->palette();
-  pal.setBrush(QPalette::Window, QBrush(QPixmap(QStringLiteral(":/assets/background.jpg"))));
-  central->setPalette(pal);
   setCentralWidget(central);
 
   auto* frame = new QGroupBox(QStringLiteral("Zorvan标签生成器"), central);
@@ -113,7 +108,8 @@ void MainWindow::buildFrame() {
   bar->addWidget(parts, 1);
   setStatusBar(bar);
 
-  out_ = std::make_unique<Output>(box_, status_, clipboard_);
+  out_ = std::make_unique<WindowOutput>(box_, status_, clipboard_);
+  out_->setControls(&controls_);
   for (QWidget* w : std::initializer_list<QWidget*>{caption, box_, copy, clear, bar})
     controls_.insert(w->objectName(), w);
 
@@ -129,10 +125,9 @@ void MainWindow::buildFrame() {
   tabs_->setObjectName(QStringLiteral("选择夹1"));
   tabs_->setGeometry(3, 68, 493, 499);
   controls_.insert(tabs_->objectName(), tabs_);
-  for (PageSpec (*table)() : {homePage, systemPage, otherPage, listPage, contentPage, effectsPage, helpPage}) {
-    PageSpec page = table();
+  for (const PageSpec& page : pages()) {
     addTabPage(tabs_, page.caption);
-    pending_.push_back(std::move(page));
+    pending_.push_back(true);
   }
   tabs_->setCurrentIndex(0);
   buildPage(0);
@@ -141,9 +136,8 @@ void MainWindow::buildFrame() {
 
 void MainWindow::buildPage(int index) {
   if (index < 0 || index >= int(pending_.size()) || !pending_[index]) return;
-  const PageSpec page = std::move(*pending_[index]);
-  pending_[index].reset();
-  fillTabPage(tabs_->widget(index), page.rows, controls_, *out_);
+  pending_[index] = false;
+  fillTabPage(tabs_->widget(index), pages()[index].rows, controls_, *out_);
 }
 
 void MainWindow::buildAllPages() {

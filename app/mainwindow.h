@@ -2,10 +2,10 @@
 #include <QHash>
 #include <QMainWindow>
 #include <memory>
-#include <optional>
 #include <vector>
 
 #include "app/page.h"
+#include "app/windowoutput.h"
 
 class QLabel;
 class QTabWidget;
@@ -13,7 +13,6 @@ class QTabWidget;
 namespace zt {
 
 struct Clipboard;
-class Output;
 class OutputBox;
 
 // The main window: the output frame, the menus and the seven tab pages.
@@ -24,7 +23,7 @@ class MainWindow : public QMainWindow {
   explicit MainWindow(Clipboard* clipboard = nullptr, QWidget* parent = nullptr);
   ~MainWindow() override;
 
-  Output& output() { return *out_; }
+  WindowOutput& output() { return *out_; }
   // Builds the controls of the pages not built yet. Page 0 is built with the
   // window; the others when first shown or once the window has painted.
   void buildAllPages();
@@ -43,12 +42,12 @@ class MainWindow : public QMainWindow {
   OutputBox* box_ = nullptr;
   QLabel* status_ = nullptr;
   QTabWidget* tabs_ = nullptr;
-  std::unique_ptr<Output> out_;
+  std::unique_ptr<WindowOutput> out_;
   QHash<QString, QWidget*> controls_;
-  // Tables of the pages still to build, by tab index. A handler reads only
-  // controls of its own page (and the frame), which is built by the time
-  // the user can click it.
-  std::vector<std::optional<PageSpec>> pending_;
+  // Whether each page is still to be built, by tab index. A handler reads
+  // only controls of its own page, which is built by the time the user can
+  // click it.
+  std::vector<bool> pending_;
   bool idleBuildQueued_ = false;
 };
 

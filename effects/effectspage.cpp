@@ -1,5 +1,6 @@
 // Page "网站特效": five stored effect snippets and the buttons that write the
 // resource kits some of them need.
+#include "app/output.h"
 #include "app/pages.h"
 #include "effects/kits.h"
 
@@ -11,7 +12,7 @@ QString snippet(const char* file) {
 }
 
 Handler writeKit(const Kit& kit) {
-  return [&kit](Ctx&) { exportKit(kit); };
+  return action([&kit](Ctx& c) { c.out.exportKit(kit); });
 }
 
 }  // namespace

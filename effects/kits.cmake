@@ -3,7 +3,6 @@
 # browser build of jQuery 1.8.3 from the npm package "jquery" (fetched here,
 # never committed). The zips and the flash movie are embedded as
 # ":/kits/<name>"; the kit sources themselves are not embedded.
-list(FILTER ASSET_FILES EXCLUDE REGEX "^assets/effects/kits/")
 
 find_program(NPM_EXECUTABLE npm REQUIRED)
 set(KIT_SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/assets/effects/kits)
@@ -72,5 +71,5 @@ zorvan_kit(banner.zip banner
   style/style.css)
 
 set_source_files_properties(${KIT_SOURCE}/focus.swf PROPERTIES QT_RESOURCE_ALIAS focus.swf)
-qt_add_resources(zorvan_core zorvan_kits PREFIX /kits FILES
+qt_add_resources(zorvan_gui zorvan_kits PREFIX /kits FILES
   ${KIT_BUILD}/1qq.zip ${KIT_BUILD}/banner.zip ${KIT_SOURCE}/focus.swf)

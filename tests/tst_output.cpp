@@ -174,7 +174,7 @@ class TestOutput : public QObject {
   void warnMovesTheFocusFirst() {
     Window t;
     QWidget* field = t.find("按钮2");
-    const SeenMessage m = expectMessage([&] { t.w.output().warn(field, QStringLiteral(" 请先填写频道名称.. ")); });
+    const SeenMessage m = expectMessage([&] { t.w.output().warn(QStringLiteral("按钮2"), QStringLiteral(" 请先填写频道名称.. ")); });
     QVERIFY(m.shown);
     QCOMPARE(m.title, QStringLiteral("信息："));
     QCOMPARE(m.text, QStringLiteral(" 请先填写频道名称.. "));

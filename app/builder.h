@@ -1,0 +1,38 @@
+#pragma once
+// Turns page tables into widgets, and reads those widgets back for the
+// handlers.
+#include <QHash>
+
+#include "app/page.h"
+
+class QWidget;
+class QTabWidget;
+
+namespace zt {
+
+// A page's inputs as the widgets hold them at the moment of the click.
+class WidgetInputs final : public Inputs {
+ public:
+  explicit WidgetInputs(const QHash<QString, QWidget*>& controls) : controls_(controls) {}
+  QString text(const QString& name) const override;
+  int choice(const QString& name) const override;
+  bool checked(const QString& name) const override;
+
+ private:
+  const QHash<QString, QWidget*>& controls_;
+};
+
+// Builds rows into parent and registers every named control.
+void buildRows(QWidget* parent, const std::vector<Row>& rows, QHash<QString, QWidget*>& controls,
+               Output& out);
+// Builds a tab page; its children's places count from the tab control's
+// top-left corner, tab strip included, as the window description gives them.
+QWidget* buildTabPage(QTabWidget* tabs, const Row& pageRow, QHash<QString, QWidget*>& controls,
+                      Output& out);
+// The same in two steps: an empty page now, its controls later (also while
+// the page is on screen).
+QWidget* addTabPage(QTabWidget* tabs, const QString& caption);
+void fillTabPage(QWidget* page, const std::vector<Row>& rows, QHash<QString, QWidget*>& controls,
+                 Output& out);
+
+}  // namespace zt

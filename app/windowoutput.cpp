@@ -1,0 +1,47 @@
+#include "app/windowoutput.h"
+
+#include <QLabel>
+#include <QMessageBox>
+#include <QTabWidget>
+
+#include "app/clipboard.h"
+#include "app/outputbox.h"
+#include "appearance/windows.h"
+#include "effects/kits.h"
+
+namespace zt {
+
+WindowOutput::WindowOutput(OutputBox* box, QLabel* status, Clipboard* clipboard)
+    : box_(box), status_(status), clipboard_(clipboard) {}
+
+QWidget* WindowOutput::control(const QString& name) const {
+  return controls_ && !name.isEmpty() ? controls_->value(name) : nullptr;
+}
+
+void WindowOutput::write(const QString& text) { box_->setExactText(text); }
+
+bool WindowOutput::copyOut() { return clipboard_->put(box_->exactText()); }
+
+void WindowOutput::setStatus(const QString& text) { status_->setText(text); }
+
+void WindowOutput::warn(const QString& field, const QString& text) {
+  if (QWidget* w = control(field)) w->setFocus(Qt::OtherFocusReason);
+  if (answerer_) return answerer_(field, text);
+  QMessageBox box(QMessageBox::NoIcon, QStringLiteral("信息："), text, QMessageBox::Ok, box_->window());
+  box.setObjectName(QStringLiteral("信息框"));
+  box.exec();
+}
+
+void WindowOutput::turnTab(const QString& tabs, int index) {
+  if (auto* t = qobject_cast<QTabWidget*>(control(tabs))) t->setCurrentIndex(index);
+}
+
+void WindowOutput::showPathExample() { showModal(new PathExampleWindow(box_->window())); }
+
+void WindowOutput::exportKit(const Kit& kit) { zt::exportKit(kit); }
+
+QString WindowOutput::boxText() const { return box_->exactText(); }
+
+QString WindowOutput::status() const { return status_->text(); }
+
+}  // namespace zt
