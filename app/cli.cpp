@@ -69,7 +69,12 @@ QByteArray listing(bool json) {
     }
     all.append(o);
   }
-  return QJsonDocument(all).toJson(QJsonDocument::Indented);
+  // One generator a line, so that line tools (the shell completion) can
+  // pick one out.
+  QByteArray text = "[\n";
+  for (qsizetype i = 0; i < all.size(); ++i)
+    text += QJsonDocument(all.at(i).toObject()).toJson(QJsonDocument::Compact) + (i + 1 < all.size() ? ",\n" : "\n");
+  return text + "]\n";
 }
 
 }  // namespace
