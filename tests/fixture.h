@@ -41,6 +41,8 @@ struct FakeClipboard final : zt::Clipboard {
   zt::SystemClipboard system;
 };
 
+struct SeenMessage;
+
 struct Window {
   FakeClipboard clip;
   zt::MainWindow w{&clip};
@@ -93,6 +95,10 @@ struct Window {
   QString status() const { return find<QLabel>(QStringLiteral("状态条1_1"))->text(); }
   static QString clipboard() { return QGuiApplication::clipboard()->text(); }
   void publish(const QString& text) { w.output().publish(text); }
+
+  // Runs action with the window's warnings answered through its output
+  // rather than a modal box; records the warning and where the focus was.
+  inline SeenMessage warned(const std::function<void()>& action);
 };
 
 // Stands in for the browser and the file manager: give it to
@@ -132,5 +138,17 @@ inline SeenMessage expectMessage(const std::function<void()>& action) {
   timer->start();
   action();
   delete timer;
+  return seen;
+}
+
+inline SeenMessage Window::warned(const std::function<void()>& action) {
+  SeenMessage seen;
+  w.output().answerWarnings([&](const QString&, const QString& text) {
+    seen.shown = true;
+    seen.text = text;
+    seen.focus = w.focusWidget();
+  });
+  action();
+  w.output().answerWarnings(nullptr);
   return seen;
 }
