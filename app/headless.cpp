@@ -61,3 +61,16 @@ Outcome runGenerator(const Generator& g, const Inputs& in) {
 }
 
 }  // namespace zt
+
+namespace zt {
+
+QString preview(const Row& control, const Inputs& in) {
+  if (!control.onClick || control.onClick.kind == Publishes::Nothing) return {};
+  ValueOutput out;
+  Ctx ctx(in, out, control.onClick.reads);
+  control.onClick(ctx);
+  if (!out.result.warnings.isEmpty()) return out.result.warnings.join(u'\n');
+  return out.result.copied ? out.result.clipboard : out.result.box;
+}
+
+}  // namespace zt

@@ -54,3 +54,12 @@ class ValueOutput final : public Output {
 Outcome runGenerator(const Generator& g, const Inputs& in);
 
 }  // namespace zt
+
+namespace zt {
+
+// What a generator would publish now, over the given inputs, without any
+// side effect: its text, or its warning where it would warn. Empty for a
+// control that publishes nothing.
+QString preview(const Row& control, const Inputs& in);
+
+}  // namespace zt
