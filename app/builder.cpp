@@ -9,9 +9,12 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <functional>
 #include <limits>
 
+#include "app/headless.h"
 #include "app/inputs.h"
+#include "app/search.h"
 #include "app/output.h"
 #include "app/outputbox.h"
 
@@ -34,6 +37,47 @@ int WidgetInputs::choice(const QString& name) const {
 bool WidgetInputs::checked(const QString& name) const {
   auto* c = qobject_cast<QAbstractButton*>(controls_.value(name));
   return c && c->isChecked();
+}
+
+// ---- previews ----------------------------------------------------------------
+
+QString previewTooltip(const QString& text) {
+  // Rich text, so that markup in the tag shows as typed and the breaks and
+  // blanks as they are.
+  QString html = firstLines(text, 12).toHtmlEscaped();
+  html.replace(u'\n', QStringLiteral("<br>"));
+  return QStringLiteral("<p style='white-space:pre'>") + html + QStringLiteral("</p>");
+}
+
+namespace {
+
+void walkRows(const std::vector<Row>& rows, const std::function<void(const Row&)>& visit) {
+  for (const Row& r : rows) {
+    visit(r);
+    walkRows(r.children, visit);
+  }
+}
+
+}  // namespace
+
+void attachPreviews(const std::vector<Row>& rows, const QHash<QString, QWidget*>& controls) {
+  walkRows(rows, [&](const Row& r) {
+    if (!r.onClick || r.onClick.kind == Publishes::Nothing) return;
+    auto* button = qobject_cast<QAbstractButton*>(controls.value(r.name));
+    if (!button) return;
+    auto refresh = [button, handler = r.onClick, &controls] {
+      button->setToolTip(previewTooltip(preview(handler, WidgetInputs(controls))));
+    };
+    refresh();
+    // The preview follows the inputs it is made of.
+    for (const QString& name : r.onClick.reads) {
+      QWidget* input = controls.value(name);
+      if (auto* e = qobject_cast<QLineEdit*>(input)) QObject::connect(e, &QLineEdit::textChanged, button, refresh);
+      else if (auto* c = qobject_cast<QComboBox*>(input))
+        QObject::connect(c, &QComboBox::currentIndexChanged, button, refresh);
+      else if (auto* b = qobject_cast<QAbstractButton*>(input)) QObject::connect(b, &QAbstractButton::toggled, button, refresh);
+    }
+  });
 }
 
 // ---- builder ----------------------------------------------------------------
@@ -198,6 +242,7 @@ QWidget* addTabPage(QTabWidget* tabs, const QString& caption) {
 void fillTabPage(QWidget* page, const std::vector<Row>& rows, QHash<QString, QWidget*>& controls,
                  Output& out) {
   buildRows(page, rows, controls, out);
+  attachPreviews(rows, controls);
   static_cast<PlacedPage*>(page)->relayout();
 }
 

@@ -35,4 +35,11 @@ QWidget* addTabPage(QTabWidget* tabs, const QString& caption);
 void fillTabPage(QWidget* page, const std::vector<Row>& rows, QHash<QString, QWidget*>& controls,
                  Output& out);
 
+// Gives every radio button and button of rows that publishes a tooltip with
+// what it would publish now, kept up to date as its inputs change. Reads
+// only: no box, clipboard, status bar or message box is touched.
+void attachPreviews(const std::vector<Row>& rows, const QHash<QString, QWidget*>& controls);
+// The tooltip of a preview: the first 12 lines, then "…", breaks as breaks.
+QString previewTooltip(const QString& text);
+
 }  // namespace zt

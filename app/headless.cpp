@@ -64,11 +64,11 @@ Outcome runGenerator(const Generator& g, const Inputs& in) {
 
 namespace zt {
 
-QString preview(const Row& control, const Inputs& in) {
-  if (!control.onClick || control.onClick.kind == Publishes::Nothing) return {};
+QString preview(const Handler& handler, const Inputs& in) {
+  if (!handler || handler.kind == Publishes::Nothing) return {};
   ValueOutput out;
-  Ctx ctx(in, out, control.onClick.reads);
-  control.onClick(ctx);
+  Ctx ctx(in, out, handler.reads);
+  handler(ctx);
   if (!out.result.warnings.isEmpty()) return out.result.warnings.join(u'\n');
   return out.result.copied ? out.result.clipboard : out.result.box;
 }

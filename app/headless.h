@@ -60,6 +60,7 @@ namespace zt {
 // What a generator would publish now, over the given inputs, without any
 // side effect: its text, or its warning where it would warn. Empty for a
 // control that publishes nothing.
-QString preview(const Row& control, const Inputs& in);
+QString preview(const Handler& handler, const Inputs& in);
+inline QString preview(const Row& control, const Inputs& in) { return preview(control.onClick, in); }
 
 }  // namespace zt

@@ -16,6 +16,7 @@ int main(int argc, char** argv) {
     return std::fflush(stdout) == 0 && !std::ferror(stdout) ? code : 2;
   }
   QApplication app(argc, argv);
+  QCoreApplication::setApplicationName(QStringLiteral("zorvan-tags"));
   zt::setupApplication();
   zt::MainWindow window;
   window.show();

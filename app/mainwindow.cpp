@@ -15,6 +15,8 @@
 
 #include "app/clipboard.h"
 #include "app/builder.h"
+#include "app/finder.h"
+#include "app/recent.h"
 #include "app/catalog.h"
 #include "app/outputbox.h"
 #include "appearance/skin.h"
@@ -60,7 +62,9 @@ MainWindow::MainWindow(Clipboard* clipboard, QWidget* parent)
     move(screen->availableGeometry().center() - rect().center());
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() {
+  if (saveTimer_ && saveTimer_->isActive()) recent().save();
+}
 
 void MainWindow::buildFrame() {
   auto* central = new QWidget(this);
@@ -110,6 +114,8 @@ void MainWindow::buildFrame() {
 
   out_ = std::make_unique<WindowOutput>(box_, status_, clipboard_);
   out_->setControls(&controls_);
+  out_->onWrite([this](const QString& text) { record(text); });
+  inputs_ = std::make_unique<WidgetInputs>(controls_);
   for (QWidget* w : std::initializer_list<QWidget*>{caption, box_, copy, clear, bar})
     controls_.insert(w->objectName(), w);
 
@@ -155,9 +161,89 @@ bool MainWindow::event(QEvent* event) {
   return QMainWindow::event(event);
 }
 
+// "查找生成器…" and "最近的输出", before "关闭".
+void MainWindow::addProgramEntries(QMenu* program) {
+  QAction* find = program->addAction(QStringLiteral("查找生成器…"));
+  find->setObjectName(QStringLiteral("findGenerator"));
+  find->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+  find->setShortcutContext(Qt::WindowShortcut);
+  connect(find, &QAction::triggered, this, &MainWindow::openFinder);
+
+  recentMenu_ = program->addMenu(QStringLiteral("最近的输出"));
+  recentMenu_->setObjectName(QStringLiteral("recentOutputs"));
+  // Filled when opened: the store is read once the list is first needed,
+  // not at start-up.
+  connect(recentMenu_, &QMenu::aboutToShow, this, &MainWindow::fillRecentMenu);
+}
+
+Finder* MainWindow::openFinder() {
+  buildAllPages();  // the previews read every page's inputs
+  if (!finder_) finder_ = new Finder(this, *inputs_, [this](const Generator& g) { take(g); });
+  finder_->show();
+  finder_->raise();
+  finder_->activateWindow();
+  return finder_;
+}
+
+void MainWindow::take(const Generator& g) {
+  auto* control = qobject_cast<QAbstractButton*>(controls_.value(g.row->name));
+  if (!control) return;
+  if (g.row->kind == Kind::Radio) {
+    control->click();  // exactly what a click publishes
+    return;
+  }
+  // A "生成" button: its page and group to the front, the focus in its first
+  // input, for the user to fill in.
+  for (QWidget* w = control; w && w != this; w = w->parentWidget()) {
+    QWidget* parent = w->parentWidget();
+    if (auto* t = parent ? qobject_cast<QTabWidget*>(parent->parentWidget()) : nullptr) {
+      if (const int i = t->indexOf(w); i >= 0) t->setCurrentIndex(i);
+    }
+  }
+  activateWindow();
+  const QStringList& reads = g.row->onClick.reads;
+  QWidget* first = reads.isEmpty() ? nullptr : controls_.value(reads.first());
+  (first ? first : control)->setFocus(Qt::OtherFocusReason);
+}
+
+RecentOutputs& MainWindow::recent() {
+  if (!recent_) {
+    recent_ = std::make_unique<RecentOutputs>(RecentOutputs::defaultPath());
+    recent_->load();
+  }
+  return *recent_;
+}
+
+void MainWindow::record(const QString& text) {
+  const QStringList before = recent().texts();
+  recent().add(text);
+  if (recent().texts() == before) return;
+  // Written a moment later, off the click, and at the latest on closing.
+  if (!saveTimer_) {
+    saveTimer_ = new QTimer(this);
+    saveTimer_->setSingleShot(true);
+    saveTimer_->setInterval(500);
+    connect(saveTimer_, &QTimer::timeout, this, [this] { recent().save(); });
+  }
+  saveTimer_->start();
+}
+
+void MainWindow::fillRecentMenu() {
+  recentMenu_->clear();
+  const QStringList texts = recent().texts();
+  for (int i = 0; i < texts.size(); ++i) {
+    QString caption = RecentOutputs::caption(texts[i]);
+    caption.replace(u'&', QStringLiteral("&&")).replace(u'\t', u' ');
+    QAction* a = recentMenu_->addAction(caption);
+    a->setObjectName(QStringLiteral("recentOutput%1").arg(i));
+    connect(a, &QAction::triggered, this, [this, text = texts[i]] { out_->publish(text); });
+  }
+}
+
 void MainWindow::buildMenus() {
   QMenu* program = menuBar()->addMenu(QStringLiteral("程序"));
   program->setObjectName(QStringLiteral("菜单_程序"));
+  addProgramEntries(program);
   QAction* close = program->addAction(QStringLiteral("关闭"));
   close->setObjectName(QStringLiteral("关闭"));
   connect(close, &QAction::triggered, this, &QWidget::close, Qt::QueuedConnection);

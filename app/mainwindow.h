@@ -8,12 +8,18 @@
 #include "app/windowoutput.h"
 
 class QLabel;
+class QMenu;
+class QTimer;
 class QTabWidget;
 
 namespace zt {
 
 struct Clipboard;
 class OutputBox;
+class Finder;
+class RecentOutputs;
+class WidgetInputs;
+struct Generator;
 
 // The main window: the output frame, the menus and the seven tab pages.
 class MainWindow : public QMainWindow {
@@ -29,11 +35,22 @@ class MainWindow : public QMainWindow {
   void buildAllPages();
   QWidget* control(const QString& name) const { return controls_.value(name); }
 
+  // "查找生成器…": shows the finder, made on first use.
+  Finder* openFinder();
+  // What the finder's Enter does: a radio button publishes as clicked; a
+  // "生成" button's page turns to the front with the focus in its first input.
+  void take(const Generator& g);
+  // The recent outputs, read from their store on first use.
+  RecentOutputs& recent();
+
   static const QString kChatAddress;
 
  private:
   void buildFrame();
   void buildMenus();
+  void addProgramEntries(QMenu* program);
+  void record(const QString& text);
+  void fillRecentMenu();
   void buildPage(int index);
   bool event(QEvent* event) override;
 
@@ -49,6 +66,11 @@ class MainWindow : public QMainWindow {
   // click it.
   std::vector<bool> pending_;
   bool idleBuildQueued_ = false;
+  std::unique_ptr<WidgetInputs> inputs_;
+  Finder* finder_ = nullptr;
+  QMenu* recentMenu_ = nullptr;
+  std::unique_ptr<RecentOutputs> recent_;
+  QTimer* saveTimer_ = nullptr;
 };
 
 // Application-wide settings shared by the program, the tests and the

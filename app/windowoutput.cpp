@@ -18,7 +18,10 @@ QWidget* WindowOutput::control(const QString& name) const {
   return controls_ && !name.isEmpty() ? controls_->value(name) : nullptr;
 }
 
-void WindowOutput::write(const QString& text) { box_->setExactText(text); }
+void WindowOutput::write(const QString& text) {
+  box_->setExactText(text);
+  if (written_ && !text.isEmpty()) written_(text);
+}
 
 bool WindowOutput::copyOut() { return clipboard_->put(box_->exactText()); }
 

@@ -35,6 +35,9 @@ class WindowOutput final : public Output {
   using Answerer = std::function<void(const QString& field, const QString& text)>;
   void answerWarnings(Answerer answerer) { answerer_ = std::move(answerer); }
 
+  // Called with every non-empty text written to the box by a generator.
+  void onWrite(std::function<void(const QString&)> written) { written_ = std::move(written); }
+
   QString boxText() const;
   QString status() const;
 
@@ -46,6 +49,7 @@ class WindowOutput final : public Output {
   Clipboard* clipboard_;
   const QHash<QString, QWidget*>* controls_ = nullptr;
   Answerer answerer_;
+  std::function<void(const QString&)> written_;
 };
 
 }  // namespace zt

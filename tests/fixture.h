@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 #include <functional>
@@ -20,6 +21,15 @@
 #include "app/mainwindow.h"
 #include "app/output.h"
 #include "app/outputbox.h"
+
+// Every window test keeps its data and settings (recent outputs, QSettings)
+// in a folder of its own, removed when it ends, never in the user's home.
+inline QTemporaryDir gTestHome;
+inline const bool gTestHomeSet = [] {
+  qputenv("XDG_DATA_HOME", (gTestHome.path() + "/data").toLocal8Bit());
+  qputenv("XDG_CONFIG_HOME", (gTestHome.path() + "/config").toLocal8Bit());
+  return true;
+}();
 
 // Types text key by key; unlike QTest::keyClicks it also types characters
 // that have no key of their own (Chinese, full-width punctuation).

@@ -3,10 +3,13 @@
 // Usage: zorvan-pictures [folder]   (default: "pictures" beside the program)
 #include <QApplication>
 #include <QDir>
+#include <QLineEdit>
 #include <QTabWidget>
+#include <QToolTip>
 #include <cstdio>
 
 #include "app/mainwindow.h"
+#include "app/finder.h"
 #include "appearance/windows.h"
 
 int main(int argc, char** argv) {
@@ -39,5 +42,24 @@ int main(int argc, char** argv) {
     else ++failures;
     delete dialog;
   }
+  // The finder with a query, and the tooltip of a radio button.
+  auto save = [&](QWidget* w, const char* name) {
+    const QString file = QString("%1/%2.png").arg(folder, name);
+    if (w && w->grab().save(file)) std::printf("%s\n", qPrintable(file));
+    else ++failures;
+  };
+  tabs->setCurrentIndex(0);
+  zt::Finder* finder = window.openFinder();
+  finder->findChild<QLineEdit*>("finderQuery")->setText(QStringLiteral("litpic"));
+  QApplication::processEvents();
+  save(finder, "finder");
+  finder->close();
+  QWidget* radio = window.control(QStringLiteral("单选框13"));
+  QToolTip::showText(radio->mapToGlobal(QPoint(4, 20)), radio->toolTip(), radio);
+  QApplication::processEvents();
+  QWidget* tip = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->inherits("QTipLabel") && w->isVisible()) tip = w;
+  save(tip, "tooltip");
   return failures ? 1 : 0;
 }
