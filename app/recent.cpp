@@ -27,6 +27,7 @@ QString RecentOutputs::defaultPath() {
 
 void RecentOutputs::load() {
   texts_.clear();
+  sizes_.clear();
   QFile f(path_);
   if (!f.exists()) return;
   if (!f.open(QIODevice::ReadOnly)) {
@@ -71,18 +72,18 @@ bool RecentOutputs::save() const {
 void RecentOutputs::add(const QString& text) {
   // A text over the whole limit cannot be kept; it does not push the
   // others out either.
-  if (text.isEmpty() || text.toUtf8().size() > kMaxBytes) return;
-  texts_.removeAll(text);
-  texts_.prepend(text);
-  while (texts_.size() > kMaxTexts) texts_.removeLast();
-  qsizetype bytes = 0;
-  for (qsizetype i = 0; i < texts_.size(); ++i) {
-    bytes += texts_[i].toUtf8().size();
-    if (bytes > kMaxBytes) {
-      texts_.erase(texts_.begin() + i, texts_.end());
-      break;
-    }
+  const qsizetype size = text.toUtf8().size();
+  if (text.isEmpty() || size > kMaxBytes) return;
+  if (const qsizetype at = texts_.indexOf(text); at >= 0) {
+    texts_.removeAt(at);
+    sizes_.removeAt(at);
   }
+  texts_.prepend(text);
+  sizes_.prepend(size);
+  qsizetype bytes = 0, keep = 0;
+  while (keep < texts_.size() && keep < kMaxTexts && bytes + sizes_[keep] <= kMaxBytes) bytes += sizes_[keep++];
+  texts_.resize(keep);
+  sizes_.resize(keep);
 }
 
 QString RecentOutputs::caption(const QString& text) {

@@ -36,6 +36,7 @@ class RecentOutputs {
  private:
   QString path_;
   QStringList texts_;
+  QList<qsizetype> sizes_;  // UTF-8 bytes of each text
 };
 
 }  // namespace zt
