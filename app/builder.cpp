@@ -216,6 +216,21 @@ QWidget* makeWidget(QWidget* parent, const Row& row, QHash<QString, QWidget*>& c
 
 }  // namespace
 
+namespace {
+
+// Whether a caption might be wider than its place. No glyph of the font is
+// wider than its pixel size, and the indicator with its spacing takes less
+// than 24 px, so a caption within that bound fits without asking the
+// control for its size hint, which lays the text out and polishes the
+// control ahead of time.
+bool mayNotFit(const Row& row, const QFont& font) {
+  const int perChar = font.pixelSize() > 0 ? font.pixelSize() : 2 * font.pointSize();
+  const int indicator = row.kind == Kind::Label ? 0 : 24;
+  return shownCaption(row.caption).size() * perChar + indicator > row.place.width();
+}
+
+}  // namespace
+
 void buildRows(QWidget* parent, const std::vector<Row>& rows, QHash<QString, QWidget*>& controls,
                Output& out) {
   auto* placed = dynamic_cast<PlacedPage*>(parent);
@@ -225,7 +240,8 @@ void buildRows(QWidget* parent, const std::vector<Row>& rows, QHash<QString, QWi
     QRect place = row.place;
     // A caption wider than its place (font metrics differ from the
     // designer's) grows to the right rather than being cut off.
-    if (row.kind == Kind::Label || row.kind == Kind::Radio || row.kind == Kind::Check)
+    if ((row.kind == Kind::Label || row.kind == Kind::Radio || row.kind == Kind::Check) &&
+        mayNotFit(row, w->font()))
       place.setWidth(qMax(place.width(), w->sizeHint().width()));
     w->setGeometry(place);
     if (placed) placed->place(w, place);

@@ -52,6 +52,9 @@ int main(int argc, char** argv) {
   Probe app(argc, argv);
   if (!std::strcmp(mode, "app")) {
     zt::setupApplication();
+    // "app plain": the same window without its style sheet, to tell what
+    // the sheet costs.
+    if (argc > 2 && !std::strcmp(argv[2], "plain")) app.setStyleSheet(QString());
     auto* window = new zt::MainWindow;
     app.window = window;
     window->show();
