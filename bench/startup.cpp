@@ -1,6 +1,9 @@
 // Start-up to the first painted frame, in-process: from main() (the
 // libraries loaded) to the end of the window's first backing-store flush.
-// Prints "<ms> <peak resident kB>" and exits.
+// Prints "<ms> <peak resident kB>" and exits; with --stay it keeps the
+// window open instead (the floors of the measurement under X). Built twice:
+// bench-startup with the program, bench-floor with Qt alone (the floors
+// only), so that a floor loads no more than Qt.
 //   bench-startup app      the program's own window
 //   bench-startup floor    the fair floor: a main window with a tab control
 //                          of seven pages with the program's tab captions, a
@@ -16,7 +19,9 @@
 #include <cstring>
 #include <sys/resource.h>
 
+#ifndef ZORVAN_FLOOR_ONLY
 #include "app/mainwindow.h"
+#endif
 
 namespace {
 
@@ -27,10 +32,11 @@ class Probe final : public QApplication {
  public:
   using QApplication::QApplication;
   QWidget* window = nullptr;
+  bool stay = false;
   bool notify(QObject* receiver, QEvent* event) override {
     const bool first = receiver == window && event->type() == QEvent::UpdateRequest;
     const bool result = QApplication::notify(receiver, event);
-    if (first) {
+    if (first && !stay) {
       const double ms = gClock.nsecsElapsed() / 1e6;
       rusage usage{};
       getrusage(RUSAGE_SELF, &usage);
@@ -50,6 +56,8 @@ int main(int argc, char** argv) {
   gClock.start();
   const char* mode = argc > 1 ? argv[1] : "app";
   Probe app(argc, argv);
+  app.stay = argc > 2 && !std::strcmp(argv[argc - 1], "--stay");
+#ifndef ZORVAN_FLOOR_ONLY
   if (!std::strcmp(mode, "app")) {
     zt::setupApplication();
     // "app plain": the same window without its style sheet, to tell what
@@ -60,6 +68,7 @@ int main(int argc, char** argv) {
     window->show();
     return app.exec();
   }
+#endif
   const bool captions = !std::strcmp(mode, "floor");
   if (captions) {
     // The program's font, without the rest of its set-up.
@@ -70,7 +79,7 @@ int main(int argc, char** argv) {
     QApplication::setFont(font);
   }
   auto* window = new QMainWindow;
-  window->setWindowTitle(QStringLiteral("Bare benchmark window"));
+  window->setWindowTitle(captions ? QStringLiteral("Fair benchmark window") : QStringLiteral("Bare benchmark window"));
   auto* tabs = new QTabWidget;
   for (const char* c : kCaptions) tabs->addTab(new QWidget, captions ? QString::fromUtf8(c) : QString());
   if (captions) {

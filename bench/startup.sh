@@ -13,8 +13,8 @@ probe=build/bench/bench-startup
 app=(); fair=(); bare=(); app_m=(); fair_m=()
 for ((i = 0; i < pairs; i++)); do
   read -r t m < <("$probe" app 2>/dev/null); app+=("$t"); app_m+=("$m")
-  read -r t m < <("$probe" floor 2>/dev/null); fair+=("$t"); fair_m+=("$m")
-  read -r t _ < <("$probe" bare 2>/dev/null); bare+=("$t")
+  read -r t m < <(build/bench/bench-floor floor 2>/dev/null); fair+=("$t"); fair_m+=("$m")
+  read -r t _ < <(build/bench/bench-floor bare 2>/dev/null); bare+=("$t")
 done
 median() { sort -g | awk '{a[NR]=$1} END {print (NR%2) ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2}'; }
 a=$(printf '%s\n' "${app[@]}" | median); f=$(printf '%s\n' "${fair[@]}" | median)

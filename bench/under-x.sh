@@ -30,9 +30,9 @@ app_t=(); bare_t=(); app_m=(); bare_m=(); fair_t=(); fair_m=()
 for ((i = 0; i < runs; i++)); do
   read -r t m < <(measure build/zorvan-tags "Zorvan")
   app_t+=("$t"); app_m+=("$m")
-  read -r t m < <(measure build/bench/bench-bare-window "Bare benchmark window")
+  read -r t m < <(measure "build/bench/bench-floor bare --stay" "Bare benchmark window")
   bare_t+=("$t"); bare_m+=("$m")
-  read -r t m < <(measure "build/bench/bench-bare-window --captions" "Fair benchmark window")
+  read -r t m < <(measure "build/bench/bench-floor floor --stay" "Fair benchmark window")
   fair_t+=("$t"); fair_m+=("$m")
 done
 at=$(printf '%s\n' "${app_t[@]}" | median); bt=$(printf '%s\n' "${bare_t[@]}" | median)
