@@ -11,6 +11,8 @@
 #include <QTabWidget>
 #include <functional>
 #include <limits>
+#include <memory>
+#include <utility>
 
 #include "app/headless.h"
 #include "app/inputs.h"
@@ -65,8 +67,13 @@ void attachPreviews(const std::vector<Row>& rows, const QHash<QString, QWidget*>
     if (!r.onClick || r.onClick.kind == Publishes::Nothing) return;
     auto* button = qobject_cast<QAbstractButton*>(controls.value(r.name));
     if (!button) return;
-    auto refresh = [button, handler = r.onClick, &controls] {
-      button->setToolTip(previewTooltip(preview(handler, WidgetInputs(controls))));
+    // The tooltip, and for a radio button the description screen readers
+    // speak, both from the same preview.
+    const bool describe = r.kind == Kind::Radio;
+    auto refresh = [button, describe, handler = r.onClick, &controls] {
+      const QString text = preview(handler, WidgetInputs(controls));
+      button->setToolTip(previewTooltip(text));
+      if (describe) button->setAccessibleDescription(text);
     };
     refresh();
     // The preview follows the inputs it is made of.
@@ -93,8 +100,18 @@ QString shownCaption(const QString& caption) {
   return s;
 }
 
+// Whether Tab stops at w. Qt takes the Tab stop from every radio button of
+// an exclusive group but the focused one; here each radio button is a
+// generator of its own that the keyboard must reach.
+bool isTabStop(const QWidget* w) {
+  if (!w->isVisible() || !w->isEnabled() || w->focusProxy()) return false;
+  if (qobject_cast<const QRadioButton*>(w)) return w->focusPolicy() & Qt::ClickFocus;
+  return w->focusPolicy() & Qt::TabFocus;
+}
+
 // A tab page whose children are placed from the tab control's corner: it
-// moves them up by its own offset inside the tab control.
+// moves them up by its own offset inside the tab control. Tab and Shift+Tab
+// from its controls follow the focus chain with every radio button a stop.
 class PlacedPage final : public QWidget {
  public:
   PlacedPage(QTabWidget* tabs) : tabs_(tabs) {}
@@ -107,6 +124,18 @@ class PlacedPage final : public QWidget {
  protected:
   void resizeEvent(QResizeEvent*) override { relayout(); }
   void showEvent(QShowEvent*) override { relayout(); }
+  bool focusNextPrevChild(bool next) override {
+    QWidget* from = window()->focusWidget();
+    if (!from) return QWidget::focusNextPrevChild(next);
+    auto step = [next](QWidget* w) { return next ? w->nextInFocusChain() : w->previousInFocusChain(); };
+    for (QWidget* w = step(from); w && w != from; w = step(w)) {
+      if (w->window() == window() && isTabStop(w)) {
+        w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        return true;
+      }
+    }
+    return QWidget::focusNextPrevChild(next);
+  }
 
  private:
   QTabWidget* tabs_;
@@ -231,12 +260,86 @@ bool mayNotFit(const Row& row, const QFont& font) {
 
 }  // namespace
 
+// ---- keyboard and screen readers --------------------------------------------
+
+namespace {
+
+// The rows of one parent in reading order: line by line from the top, left
+// to right within a line. A row starts a new line when its middle lies below
+// the bottom of the row that started the current line; a group is one
+// element of its parent's lines, read whole before the next.
+std::vector<const Row*> readingOrder(const std::vector<Row>& rows) {
+  std::vector<const Row*> order;
+  order.reserve(rows.size());
+  for (const Row& r : rows) order.push_back(&r);
+  std::stable_sort(order.begin(), order.end(),
+                   [](const Row* a, const Row* b) { return a->place.top() < b->place.top(); });
+  std::vector<int> line(order.size());
+  int number = 0, lineBottom = std::numeric_limits<int>::min();
+  for (size_t i = 0; i < order.size(); ++i) {
+    const QRect& r = order[i]->place;
+    if (r.center().y() > lineBottom) {
+      ++number;
+      lineBottom = r.bottom();
+    }
+    line[i] = number;
+  }
+  std::vector<size_t> index(order.size());
+  for (size_t i = 0; i < index.size(); ++i) index[i] = i;
+  std::stable_sort(index.begin(), index.end(), [&](size_t a, size_t b) {
+    if (line[a] != line[b]) return line[a] < line[b];
+    const QRect &ra = order[a]->place, &rb = order[b]->place;
+    return ra.left() != rb.left() ? ra.left() < rb.left() : ra.top() < rb.top();
+  });
+  std::vector<const Row*> sorted;
+  sorted.reserve(order.size());
+  for (size_t i : index) sorted.push_back(order[i]);
+  return sorted;
+}
+
+void collectFocusOrder(const std::vector<Row>& rows, const QHash<QString, QWidget*>& controls,
+                       QList<QWidget*>& chain) {
+  for (const Row* r : readingOrder(rows)) {
+    if (r->flags & kHidden) continue;
+    QWidget* w = controls.value(r->name);
+    while (w && w->focusProxy()) w = w->focusProxy();  // a tab control: its tab strip
+    if (w && (w->focusPolicy() & Qt::TabFocus)) chain << w;
+    if (r->kind == Kind::Tabs) {
+      for (const Row& page : r->children) collectFocusOrder(page.children, controls, chain);
+    } else {
+      collectFocusOrder(r->children, controls, chain);
+    }
+  }
+}
+
+// Tab follows the reading order of the page rather than the order the
+// controls were made in.
+void setReadingTabOrder(const std::vector<Row>& rows, const QHash<QString, QWidget*>& controls) {
+  QList<QWidget*> chain;
+  collectFocusOrder(rows, controls, chain);
+  for (qsizetype i = 1; i < chain.size(); ++i) QWidget::setTabOrder(chain[i - 1], chain[i]);
+}
+
+
+}  // namespace
+
 void buildRows(QWidget* parent, const std::vector<Row>& rows, QHash<QString, QWidget*>& controls,
                Output& out) {
   auto* placed = dynamic_cast<PlacedPage*>(parent);
+  const Row* before = nullptr;
+  QWidget* beforeWidget = nullptr;
   for (const Row& row : rows) {
     QWidget* w = makeWidget(parent, row, controls, out);
+    const Row* previous = std::exchange(before, &row);
+    QWidget* previousWidget = std::exchange(beforeWidget, w);
     if (!w) continue;
+    // Screen readers name an edit box or drop-down list by the caption of
+    // the label before it; on Linux a drop-down list's name is its current
+    // item, and the label comes through the label's buddy relation.
+    if ((row.kind == Kind::Edit || row.kind == Kind::Combo) && previous && previous->kind == Kind::Label) {
+      w->setAccessibleName(shownCaption(previous->caption).trimmed());
+      if (auto* l = qobject_cast<QLabel*>(previousWidget)) l->setBuddy(w);
+    }
     QRect place = row.place;
     // A caption wider than its place (font metrics differ from the
     // designer's) grows to the right rather than being cut off.
@@ -260,12 +363,16 @@ void fillTabPage(QWidget* page, const std::vector<Row>& rows, QHash<QString, QWi
   buildRows(page, rows, controls, out);
   attachPreviews(rows, controls);
   static_cast<PlacedPage*>(page)->relayout();
+  setReadingTabOrder(rows, controls);
 }
 
 QWidget* buildTabPage(QTabWidget* tabs, const Row& pageRow, QHash<QString, QWidget*>& controls,
                       Output& out) {
+  // A tab page inside a page: the enclosing page orders and describes its
+  // controls once it is complete.
   QWidget* page = addTabPage(tabs, pageRow.caption);
-  fillTabPage(page, pageRow.children, controls, out);
+  buildRows(page, pageRow.children, controls, out);
+  static_cast<PlacedPage*>(page)->relayout();
   return page;
 }
 

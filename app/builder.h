@@ -22,7 +22,9 @@ class WidgetInputs final : public Inputs {
   const QHash<QString, QWidget*>& controls_;
 };
 
-// Builds rows into parent and registers every named control.
+// Builds rows into parent and registers every named control; an edit box or
+// drop-down list takes the caption of the label before it as its accessible
+// name.
 void buildRows(QWidget* parent, const std::vector<Row>& rows, QHash<QString, QWidget*>& controls,
                Output& out);
 // Builds a tab page; its children's places count from the tab control's
@@ -30,7 +32,9 @@ void buildRows(QWidget* parent, const std::vector<Row>& rows, QHash<QString, QWi
 QWidget* buildTabPage(QTabWidget* tabs, const Row& pageRow, QHash<QString, QWidget*>& controls,
                       Output& out);
 // The same in two steps: an empty page now, its controls later (also while
-// the page is on screen).
+// the page is on screen). fillTabPage also sets the page's Tab order to its
+// reading order and gives each radio button that publishes its preview as
+// accessible description, kept current as its inputs change.
 QWidget* addTabPage(QTabWidget* tabs, const QString& caption);
 void fillTabPage(QWidget* page, const std::vector<Row>& rows, QHash<QString, QWidget*>& controls,
                  Output& out);

@@ -7,6 +7,7 @@
 
 #include "app/catalog.h"
 #include "app/headless.h"
+#include "app/textops.h"
 
 namespace zt {
 namespace {
@@ -90,9 +91,11 @@ int runCommandLine(const QStringList& args, QByteArray& out, QByteArray& err) {
   const QCommandLineOption set(QStringLiteral("set"),
                                QStringLiteral("Set an input first: an edit box's text, 0/1 for a check box, an item's index or caption for a drop-down list."),
                                QStringLiteral("INPUT=VALUE"));
+  const QCommandLineOption lf(QStringLiteral("lf"),
+                              QStringLiteral("With --print: end every line with LF alone (CR LF, CR CR LF and a bare CR each become one LF)."));
   const QCommandLineOption help(QStringList{"h", "help"}, QStringLiteral("Show this help."));
   const QCommandLineOption version(QStringList{"v", "version"}, QStringLiteral("Show the version."));
-  parser.addOptions({list, json, print, set, help, version});
+  parser.addOptions({list, json, print, set, lf, help, version});
 
   auto usage = [&](const QString& message) {
     err += (message + QStringLiteral(" (see zorvan-tags --help)\n")).toUtf8();
@@ -113,13 +116,15 @@ int runCommandLine(const QStringList& args, QByteArray& out, QByteArray& err) {
     return 0;
   }
   if (parser.isSet(list)) {
-    if (parser.isSet(print) || parser.isSet(set)) return usage(QStringLiteral("--list takes no --print or --set"));
+    if (parser.isSet(print) || parser.isSet(set) || parser.isSet(lf))
+      return usage(QStringLiteral("--list takes no --print, --set or --lf"));
     out += listing(parser.isSet(json));
     return 0;
   }
   if (parser.isSet(json)) return usage(QStringLiteral("--json goes with --list"));
   if (!parser.isSet(print)) {
     if (parser.isSet(set)) return usage(QStringLiteral("--set goes with --print NAME"));
+    if (parser.isSet(lf)) return usage(QStringLiteral("--lf goes with --print NAME"));
     return usage(QStringLiteral("Nothing to do: give --list or --print NAME"));
   }
   const QStringList names = parser.values(print);
@@ -155,7 +160,7 @@ int runCommandLine(const QStringList& args, QByteArray& out, QByteArray& err) {
     err += (result.warnings.join(u'\n') + u'\n').toUtf8();
     return 1;
   }
-  if (result.copied) out += result.clipboard.toUtf8();
+  if (result.copied) out += (parser.isSet(lf) ? toUnixBreaks(result.clipboard) : result.clipboard).toUtf8();
   return 0;
 }
 

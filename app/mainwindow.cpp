@@ -1,17 +1,20 @@
 #include "app/mainwindow.h"
 
+#include <QActionGroup>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDesktopServices>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
-#include <QShortcut>
+#include <QSettings>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QUrl>
+#include <tuple>
 
 #include "app/clipboard.h"
 #include "app/builder.h"
@@ -27,7 +30,12 @@ namespace zt {
 const QString MainWindow::kChatAddress =
     QStringLiteral("http://wpa.qq.com/msgrd?v=3&uin=555000123&site=qq&menu=yes");
 
+const QString kSettingPage = QStringLiteral("window/page");
+const QString kSettingLineBreaks = QStringLiteral("output/lineBreaks");
+
 void setupApplication() {
+  QCoreApplication::setOrganizationName(QStringLiteral("zorvan-tags"));
+  QCoreApplication::setApplicationName(QStringLiteral("zorvan-tags"));
   QFont font;
   font.setFamilies({QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK SC"),
                     QStringLiteral("WenQuanYi Zen Hei"), QStringLiteral("Droid Sans Fallback"),
@@ -51,11 +59,6 @@ MainWindow::MainWindow(Clipboard* clipboard, QWidget* parent)
   setWindowTitle(QStringLiteral("Zorvan标签生成器"));
   buildFrame();
   buildMenus();
-
-  // Esc closes the window from whichever control has the focus.
-  auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-  esc->setContext(Qt::WindowShortcut);
-  connect(esc, &QShortcut::activated, this, &QWidget::close);
 
   resize(506, 618);
   if (QScreen* screen = QGuiApplication::primaryScreen())
@@ -135,8 +138,11 @@ void MainWindow::buildFrame() {
     addTabPage(tabs_, page.caption);
     pending_.push_back(true);
   }
-  tabs_->setCurrentIndex(0);
-  buildPage(0);
+  // The page the window was last closed on; page 0 on the first start.
+  int start = QSettings().value(kSettingPage, 0).toInt();
+  if (start < 0 || start >= tabs_->count()) start = 0;
+  tabs_->setCurrentIndex(start);
+  buildPage(start);
   connect(tabs_, &QTabWidget::currentChanged, this, &MainWindow::buildPage);
 }
 
@@ -148,6 +154,11 @@ void MainWindow::buildPage(int index) {
 
 void MainWindow::buildAllPages() {
   for (int i = 0; i < int(pending_.size()); ++i) buildPage(i);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  QSettings().setValue(kSettingPage, tabs_->currentIndex());
+  QMainWindow::closeEvent(event);
 }
 
 bool MainWindow::event(QEvent* event) {
@@ -244,18 +255,75 @@ void MainWindow::buildMenus() {
   QMenu* program = menuBar()->addMenu(QStringLiteral("程序"));
   program->setObjectName(QStringLiteral("菜单_程序"));
   addProgramEntries(program);
+  addDesktopMenus(program);
   QAction* close = program->addAction(QStringLiteral("关闭"));
   close->setObjectName(QStringLiteral("关闭"));
+  // Esc closes the window from whichever control has the focus.
+  close->setShortcuts({QKeySequence(Qt::Key_Escape), QKeySequence::Quit});
   connect(close, &QAction::triggered, this, &QWidget::close, Qt::QueuedConnection);
 
   QMenu* help = menuBar()->addMenu(QStringLiteral("帮助"));
   help->setObjectName(QStringLiteral("菜单_帮助"));
   QAction* chat = help->addAction(QStringLiteral("联系作者"));
   chat->setObjectName(QStringLiteral("联系作者"));
+  chat->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F1));
   connect(chat, &QAction::triggered, this, [] { QDesktopServices::openUrl(QUrl(kChatAddress)); });
   QAction* about = help->addAction(QStringLiteral("版权所有"));
   about->setObjectName(QStringLiteral("版权所有"));
+  about->setShortcut(QKeySequence(Qt::Key_F1));
   connect(about, &QAction::triggered, this, [this] { showModal(new AboutWindow(this)); });
+}
+
+// Entries of menu "程序" for the keyboard and the line breaks.
+void MainWindow::addDesktopMenus(QMenu* program) {
+  // 换行符: published texts exactly as stored, or with every break one LF,
+  // for editors and terminals that keep Unix line breaks.
+  QMenu* breaks = program->addMenu(QStringLiteral("换行符"));
+  breaks->setObjectName(QStringLiteral("lineBreaks"));
+  auto* group = new QActionGroup(breaks);
+  QAction* asStored = breaks->addAction(QStringLiteral("原样"));
+  asStored->setObjectName(QStringLiteral("lineBreaksAsStored"));
+  asStored->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R));
+  QAction* lfOnly = breaks->addAction(QStringLiteral("Unix (LF)"));
+  lfOnly->setObjectName(QStringLiteral("lineBreaksUnix"));
+  lfOnly->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_L));
+  for (QAction* a : {asStored, lfOnly}) {
+    a->setCheckable(true);
+    group->addAction(a);
+  }
+  const bool lf = QSettings().value(kSettingLineBreaks).toString() == u"unix";
+  (lf ? lfOnly : asStored)->setChecked(true);
+  out_->setUnixBreaks(lf);
+  connect(lfOnly, &QAction::toggled, this, &MainWindow::setUnixBreaks);
+
+  // 页面: Ctrl+1 … Ctrl+7 turn to the tab pages.
+  QMenu* turn = program->addMenu(QStringLiteral("页面"));
+  turn->setObjectName(QStringLiteral("pages"));
+  for (int i = 0; i < tabs_->count(); ++i) {
+    QAction* a = turn->addAction(tabs_->tabText(i).trimmed());
+    a->setObjectName(QStringLiteral("page%1").arg(i + 1));
+    if (i < 9) a->setShortcut(QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_1 + i)));
+    connect(a, &QAction::triggered, tabs_, [this, i] { tabs_->setCurrentIndex(i); });
+  }
+  // Ctrl+PgDown / Ctrl+PgUp: the next and previous page, round the ends
+  // like Ctrl+Tab in the tab control.
+  turn->addSeparator();
+  for (auto [name, caption, key, step] : {std::tuple{"nextPage", "下一页", Qt::Key_PageDown, 1},
+                                           std::tuple{"previousPage", "上一页", Qt::Key_PageUp, -1}}) {
+    QAction* a = turn->addAction(QString::fromUtf8(caption));
+    a->setObjectName(QString::fromLatin1(name));
+    a->setShortcut(QKeySequence(Qt::CTRL | key));
+    connect(a, &QAction::triggered, tabs_, [this, step] {
+      const int n = tabs_->count();
+      tabs_->setCurrentIndex((tabs_->currentIndex() + step + n) % n);
+    });
+  }
+  program->addSeparator();
+}
+
+void MainWindow::setUnixBreaks(bool on) {
+  out_->setUnixBreaks(on);
+  QSettings().setValue(kSettingLineBreaks, on ? QStringLiteral("unix") : QStringLiteral("asStored"));
 }
 
 }  // namespace zt

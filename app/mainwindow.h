@@ -51,8 +51,11 @@ class MainWindow : public QMainWindow {
   void addProgramEntries(QMenu* program);
   void record(const QString& text);
   void fillRecentMenu();
+  void addDesktopMenus(QMenu* program);
+  void setUnixBreaks(bool on);
   void buildPage(int index);
   bool event(QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
 
   std::unique_ptr<Clipboard> ownClipboard_;
   Clipboard* clipboard_;
@@ -74,7 +77,12 @@ class MainWindow : public QMainWindow {
 };
 
 // Application-wide settings shared by the program, the tests and the
-// pictures tool: the 12 px CJK font the window was laid out for.
+// pictures tool: the 12 px CJK font the window was laid out for, and the
+// names QSettings files the user's choices under.
 void setupApplication();
+
+// What the window remembers between runs (QSettings keys).
+extern const QString kSettingPage;        // the tab page it was closed on
+extern const QString kSettingLineBreaks;  // "unix", or anything else for as stored
 
 }  // namespace zt

@@ -9,8 +9,6 @@
 namespace zt {
 namespace {
 
-const QString kTypedBreak = QStringLiteral("\r\n");
-
 struct BreakBefore final : QTextBlockUserData {
   explicit BreakBefore(QString b) : text(std::move(b)) {}
   QString text;
@@ -57,7 +55,8 @@ OutputBox::OutputBox(QWidget* parent) : QPlainTextEdit(parent) {
 
 void OutputBox::setExactText(const QString& text) {
   // One pass: every break becomes the document's paragraph break, and the
-  // breaks other than CR LF (the default) are remembered by line number.
+  // breaks other than the typed one (CR LF by default) are remembered by
+  // line number.
   QString plain;
   plain.reserve(text.size());
   std::vector<std::pair<int, QString>> odd;
@@ -67,7 +66,7 @@ void OutputBox::setExactText(const QString& text) {
     plain += QStringView(text).sliced(start, at - start);
     plain += u'\n';
     ++line;
-    if (len != 2) odd.emplace_back(line, text.mid(at, len));  // not CR LF
+    if (QStringView(text).sliced(at, len) != typedBreak_) odd.emplace_back(line, text.mid(at, len));
     start = at + len;
   });
   plain += QStringView(text).sliced(start);
@@ -80,13 +79,21 @@ void OutputBox::setExactText(const QString& text) {
   }
 }
 
+void OutputBox::setTypedBreak(const QString& brk) {
+  if (brk == typedBreak_) return;
+  // The lines already there keep the break they stand after.
+  for (QTextBlock b = document()->firstBlock().next(); b.isValid(); b = b.next())
+    if (!b.userData()) b.setUserData(new BreakBefore(typedBreak_));
+  typedBreak_ = brk;
+}
+
 QString OutputBox::exactText() const {
   QString out;
   out.reserve(document()->characterCount() * 2);
   for (QTextBlock b = document()->firstBlock(); b.isValid(); b = b.next()) {
     if (b != document()->firstBlock()) {
       auto* data = static_cast<BreakBefore*>(b.userData());
-      out += data ? data->text : kTypedBreak;
+      out += data ? data->text : typedBreak_;
     }
     out += b.text();
   }

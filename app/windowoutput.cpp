@@ -6,6 +6,7 @@
 
 #include "app/clipboard.h"
 #include "app/outputbox.h"
+#include "app/textops.h"
 #include "appearance/windows.h"
 #include "effects/kits.h"
 
@@ -18,9 +19,17 @@ QWidget* WindowOutput::control(const QString& name) const {
   return controls_ && !name.isEmpty() ? controls_->value(name) : nullptr;
 }
 
+void WindowOutput::setUnixBreaks(bool on) {
+  unixBreaks_ = on;
+  box_->setTypedBreak(on ? QStringLiteral("\n") : QStringLiteral("\r\n"));
+}
+
+// The one place where a published text takes the chosen line breaks: the box,
+// and through it the clipboard, get the same text.
 void WindowOutput::write(const QString& text) {
-  box_->setExactText(text);
-  if (written_ && !text.isEmpty()) written_(text);
+  const QString shown = unixBreaks_ ? toUnixBreaks(text) : text;
+  box_->setExactText(shown);
+  if (written_ && !shown.isEmpty()) written_(shown);
 }
 
 bool WindowOutput::copyOut() { return clipboard_->put(box_->exactText()); }

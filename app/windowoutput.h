@@ -21,6 +21,12 @@ class WindowOutput final : public Output {
   // turnTab() to find its tab control.
   void setControls(const QHash<QString, QWidget*>* controls) { controls_ = controls; }
 
+  // With Unix breaks on, every line break of a written text becomes one LF
+  // (and a break typed into the box reads back as LF); off, the text is
+  // written exactly as given.
+  void setUnixBreaks(bool on);
+  bool unixBreaks() const { return unixBreaks_; }
+
   void write(const QString& text) override;
   bool copyOut() override;
   void setStatus(const QString& text) override;
@@ -50,6 +56,7 @@ class WindowOutput final : public Output {
   const QHash<QString, QWidget*>* controls_ = nullptr;
   Answerer answerer_;
   std::function<void(const QString&)> written_;
+  bool unixBreaks_ = false;
 };
 
 }  // namespace zt

@@ -24,6 +24,6 @@ _zorvan_tags() {
       fi
       return ;;
   esac
-  COMPREPLY=($(compgen -W "--list --json --print --set --help --version" -- "$cur"))
+  COMPREPLY=($(compgen -W "--list --json --print --set --lf --help --version" -- "$cur"))
 }
 complete -F _zorvan_tags zorvan-tags

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QSettings>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -51,9 +52,21 @@ struct FakeClipboard final : zt::Clipboard {
   zt::SystemClipboard system;
 };
 
+// Points QSettings at a folder of the test's own and empties it, so that a
+// window under test reads neither the user's choices nor an earlier test's.
+inline void freshSettings() {
+  static QTemporaryDir dir;
+  for (auto format : {QSettings::NativeFormat, QSettings::IniFormat})
+    QSettings::setPath(format, QSettings::UserScope, dir.path());
+  QSettings().clear();
+}
+struct FreshSettings {
+  FreshSettings() { freshSettings(); }
+};
+
 struct SeenMessage;
 
-struct Window {
+struct Window : FreshSettings {
   FakeClipboard clip;
   zt::MainWindow w{&clip};
 

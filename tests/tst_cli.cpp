@@ -37,6 +37,11 @@ class TestCli : public QObject {
         << QByteArray("<title>{$GLOBALS['S']['title']}</title>\r\n"
                       "<meta name=\"description\" content=\"{$GLOBALS['S']['description']}\" />\r\n"
                       "<meta name=\"keywords\" content=\"{$GLOBALS['S']['keywords']}\" />");
+    QTest::newRow("stored, --lf") << QStringList{"--print", "单选框13", "--lf"}
+        << QByteArray("<title>{$GLOBALS['S']['title']}</title>\n"
+                      "<meta name=\"description\" content=\"{$GLOBALS['S']['description']}\" />\n"
+                      "<meta name=\"keywords\" content=\"{$GLOBALS['S']['keywords']}\" />");
+    QTest::newRow("--lf, no break to change") << QStringList{"--lf", "--print", "单选框35"} << QByteArray("{$v['title']}");
     QTest::newRow("combo by index and caption")
         << QStringList{"--print", "按钮5", "--set", "组合框13=1", "--set", "组合框7=ID正序", "--set", "编辑框7=5"}
         << QByteArray("{loop table=\"product\" orderby=\"orders|desc,id\" limit=\"5\"}");
@@ -79,6 +84,8 @@ class TestCli : public QObject {
     QTest::newRow("set without =") << QStringList{"--print", "单选框35", "--set", "编辑框8"} << 2 << "--set wants INPUT=VALUE";
     QTest::newRow("unknown option") << QStringList{"--prnt", "单选框35"} << 2 << "Unknown option 'prnt'";
     QTest::newRow("nothing to do") << QStringList{"--set", "编辑框8=a"} << 2 << "--set goes with --print NAME";
+    QTest::newRow("--lf without --print") << QStringList{"--lf"} << 2 << "--lf goes with --print NAME";
+    QTest::newRow("--lf with --list") << QStringList{"--list", "--lf"} << 2 << "--list takes no --print, --set or --lf";
     QTest::newRow("stray argument") << QStringList{"单选框35"} << 2 << "Unexpected argument: 单选框35";
     QTest::newRow("paging warning") << QStringList{"--print", "单选框43"} << 1 << " 你没有设置分页标识\r\n\r\n   请先设置分页标识.. \n";
     QTest::newRow("query without id") << QStringList{"--print", "按钮17"} << 1 << " 请先填写ID.. \n";
@@ -131,6 +138,7 @@ class TestCli : public QObject {
     const Run h = cli({"--help"});
     QCOMPARE(h.code, 0);
     QVERIFY(h.out.contains("--print <NAME>"));
+    QVERIFY(h.out.contains("--lf"));
     QVERIFY(h.out.contains("Exit codes"));
     const Run v = cli({"--version"});
     QCOMPARE(v.code, 0);
@@ -146,6 +154,7 @@ class TestCli : public QObject {
     QTest::newRow("print") << QStringList{"--print", "单选框35", "--set", "编辑框8=art"} << 0
                            << QByteArray("{$art['title']}") << QByteArray();
     QTest::newRow("bare CR kept") << QStringList{"--print", "单选框107"} << 0 << QByteArray() << QByteArray();
+    QTest::newRow("bare CR made LF") << QStringList{"--print", "单选框107", "--lf"} << 0 << QByteArray() << QByteArray();
     QTest::newRow("unknown") << QStringList{"--print", "nope"} << 2 << QByteArray() << QByteArray("Unknown generator: nope");
     QTest::newRow("warning") << QStringList{"--print", "单选框43"} << 1 << QByteArray()
                              << QStringLiteral(" 你没有设置分页标识\r\n").toUtf8();
@@ -169,6 +178,9 @@ class TestCli : public QObject {
     if (QTest::currentDataTag() == QByteArray("bare CR kept")) {
       QVERIFY(stdOut.endsWith('\r'));  // the marquee snippet ends in a bare CR, no newline added
       QVERIFY(!stdOut.contains("\r\r\n\n"));
+    } else if (QTest::currentDataTag() == QByteArray("bare CR made LF")) {
+      QVERIFY(stdOut.endsWith("</marquee>\n"));  // its closing bare CR, now LF
+      QVERIFY(!stdOut.contains('\r'));
     } else {
       QCOMPARE(stdOut, out);
     }

@@ -214,6 +214,7 @@ class TestOutput : public QObject {
   // Pages other than the first are built once the window has drawn its
   // first frame, or at once when the user turns to them.
   void hiddenPagesAreBuiltAfterTheFirstFrame() {
+    freshSettings();
     FakeClipboard clip;
     zt::MainWindow w(&clip);
     QVERIFY(w.findChild<QWidget*>("单选框35"));  // page 0 is there from the start
@@ -223,6 +224,7 @@ class TestOutput : public QObject {
   }
 
   void turningToAnUnbuiltPageBuildsIt() {
+    freshSettings();
     FakeClipboard clip;
     zt::MainWindow w(&clip);
     w.show();

@@ -1,12 +1,16 @@
 // Renders the main window on each of its tab pages to PNG files, through the
 // offscreen platform, so the window can be looked at without a display.
-// Usage: zorvan-pictures [folder]   (default: "pictures" beside the program)
+// Usage: zorvan-pictures [--scale FACTOR] [folder]
+//   (default folder: "pictures" beside the program; FACTOR as QT_SCALE_FACTOR)
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
+#include <QSettings>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QToolTip>
 #include <cstdio>
+#include <cstring>
 
 #include "app/mainwindow.h"
 #include "app/finder.h"
@@ -14,12 +18,20 @@
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  int first = 1;
+  if (argc > 2 && std::strcmp(argv[1], "--scale") == 0) {
+    qputenv("QT_SCALE_FACTOR", argv[2]);
+    first = 3;
+  }
   QApplication app(argc, argv);
   zt::setupApplication();
-  const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1])
-                                  : QCoreApplication::applicationDirPath() + "/pictures";
+  // The pictures show a first start: the user's own choices are neither
+  // read nor changed.
+  QTemporaryDir settings;
+  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
+  const QString folder = argc > first ? QString::fromLocal8Bit(argv[first])
+                                      : QCoreApplication::applicationDirPath() + "/pictures";
   QDir().mkpath(folder);
-
   zt::MainWindow window;
   window.show();
   auto* tabs = window.findChild<QTabWidget*>("选择夹1");
