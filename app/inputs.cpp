@@ -143,7 +143,7 @@ class PasteLimit final : public QObject {
       kept.remove(edit_->selectionStart(), edit_->selectedText().size());
     const qsizetype after = v ? v->shaped(kept).size() + v->shaped(text).size() : kept.size() + text.size();
     if (after <= kFieldLimit) return true;
-    out_->warn(edit_, QStringLiteral("粘贴的文字太长：本框最多 %1 个字符，粘贴后会有 %2 个字符。没有粘贴。")
+    out_->warn(edit_->objectName(), QStringLiteral("粘贴的文字太长：本框最多 %1 个字符，粘贴后会有 %2 个字符。没有粘贴。")
                           .arg(kFieldLimit)
                           .arg(after));
     return false;

@@ -1,22 +1,27 @@
 #include "app/mainwindow.h"
 
+#include <QActionGroup>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDesktopServices>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
-#include <QShortcut>
+#include <QSettings>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QUrl>
+#include <tuple>
 
 #include "app/clipboard.h"
-#include "app/output.h"
+#include "app/builder.h"
+#include "app/finder.h"
+#include "app/recent.h"
+#include "app/catalog.h"
 #include "app/outputbox.h"
-#include "app/pages.h"
 #include "appearance/skin.h"
 #include "appearance/windows.h"
 
@@ -25,7 +30,12 @@ namespace zt {
 const QString MainWindow::kChatAddress =
     QStringLiteral("http://wpa.qq.com/msgrd?v=3&uin=555000123&site=qq&menu=yes");
 
+const QString kSettingPage = QStringLiteral("window/page");
+const QString kSettingLineBreaks = QStringLiteral("output/lineBreaks");
+
 void setupApplication() {
+  QCoreApplication::setOrganizationName(QStringLiteral("zorvan-tags"));
+  QCoreApplication::setApplicationName(QStringLiteral("zorvan-tags"));
   QFont font;
   font.setFamilies({QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK SC"),
                     QStringLiteral("WenQuanYi Zen Hei"), QStringLiteral("Droid Sans Fallback"),
@@ -47,29 +57,21 @@ MainWindow::MainWindow(Clipboard* clipboard, QWidget* parent)
   }
   setObjectName(QStringLiteral("主窗口"));
   setWindowTitle(QStringLiteral("Zorvan标签生成器"));
-  setWindowIcon(QIcon(QStringLiteral(":/assets/icon.png")));
   buildFrame();
   buildMenus();
-
-  // Esc closes the window from whichever control has the focus.
-  auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-  esc->setContext(Qt::WindowShortcut);
-  connect(esc, &QShortcut::activated, this, &QWidget::close);
 
   resize(506, 618);
   if (QScreen* screen = QGuiApplication::primaryScreen())
     move(screen->availableGeometry().center() - rect().center());
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() {
+  if (saveTimer_ && saveTimer_->isActive()) recent().save();
+}
 
 void MainWindow::buildFrame() {
   auto* central = new QWidget(this);
   central->setObjectName(QStringLiteral("clientArea"));
-  central->setAutoFillBackground(true);
-  QPalette pal = central->palette();
-  pal.setBrush(QPalette::Window, QBrush(QPixmap(QStringLiteral(":/assets/background.jpg"))));
-  central->setPalette(pal);
   setCentralWidget(central);
 
   auto* frame = new QGroupBox(QStringLiteral("Zorvan标签生成器"), central);
@@ -113,7 +115,10 @@ void MainWindow::buildFrame() {
   bar->addWidget(parts, 1);
   setStatusBar(bar);
 
-  out_ = std::make_unique<Output>(box_, status_, clipboard_);
+  out_ = std::make_unique<WindowOutput>(box_, status_, clipboard_);
+  out_->setControls(&controls_);
+  out_->onWrite([this](const QString& text) { record(text); });
+  inputs_ = std::make_unique<WidgetInputs>(controls_);
   for (QWidget* w : std::initializer_list<QWidget*>{caption, box_, copy, clear, bar})
     controls_.insert(w->objectName(), w);
 
@@ -129,25 +134,31 @@ void MainWindow::buildFrame() {
   tabs_->setObjectName(QStringLiteral("选择夹1"));
   tabs_->setGeometry(3, 68, 493, 499);
   controls_.insert(tabs_->objectName(), tabs_);
-  for (PageSpec (*table)() : {homePage, systemPage, otherPage, listPage, contentPage, effectsPage, helpPage}) {
-    PageSpec page = table();
+  for (const PageSpec& page : pages()) {
     addTabPage(tabs_, page.caption);
-    pending_.push_back(std::move(page));
+    pending_.push_back(true);
   }
-  tabs_->setCurrentIndex(0);
-  buildPage(0);
+  // The page the window was last closed on; page 0 on the first start.
+  int start = QSettings().value(kSettingPage, 0).toInt();
+  if (start < 0 || start >= tabs_->count()) start = 0;
+  tabs_->setCurrentIndex(start);
+  buildPage(start);
   connect(tabs_, &QTabWidget::currentChanged, this, &MainWindow::buildPage);
 }
 
 void MainWindow::buildPage(int index) {
   if (index < 0 || index >= int(pending_.size()) || !pending_[index]) return;
-  const PageSpec page = std::move(*pending_[index]);
-  pending_[index].reset();
-  fillTabPage(tabs_->widget(index), page.rows, controls_, *out_);
+  pending_[index] = false;
+  fillTabPage(tabs_->widget(index), pages()[index].rows, controls_, *out_);
 }
 
 void MainWindow::buildAllPages() {
   for (int i = 0; i < int(pending_.size()); ++i) buildPage(i);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  QSettings().setValue(kSettingPage, tabs_->currentIndex());
+  QMainWindow::closeEvent(event);
 }
 
 bool MainWindow::event(QEvent* event) {
@@ -161,21 +172,158 @@ bool MainWindow::event(QEvent* event) {
   return QMainWindow::event(event);
 }
 
+// "查找生成器…" and "最近的输出", before "关闭".
+void MainWindow::addProgramEntries(QMenu* program) {
+  QAction* find = program->addAction(QStringLiteral("查找生成器…"));
+  find->setObjectName(QStringLiteral("findGenerator"));
+  find->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+  find->setShortcutContext(Qt::WindowShortcut);
+  connect(find, &QAction::triggered, this, &MainWindow::openFinder);
+
+  recentMenu_ = program->addMenu(QStringLiteral("最近的输出"));
+  recentMenu_->setObjectName(QStringLiteral("recentOutputs"));
+  // Filled when opened: the store is read once the list is first needed,
+  // not at start-up.
+  connect(recentMenu_, &QMenu::aboutToShow, this, &MainWindow::fillRecentMenu);
+}
+
+Finder* MainWindow::openFinder() {
+  buildAllPages();  // the previews read every page's inputs
+  if (!finder_) finder_ = new Finder(this, *inputs_, [this](const Generator& g) { take(g); });
+  finder_->show();
+  finder_->raise();
+  finder_->activateWindow();
+  return finder_;
+}
+
+void MainWindow::take(const Generator& g) {
+  auto* control = qobject_cast<QAbstractButton*>(controls_.value(g.row->name));
+  if (!control) return;
+  if (g.row->kind == Kind::Radio) {
+    control->click();  // exactly what a click publishes
+    return;
+  }
+  // A "生成" button: its page and group to the front, the focus in its first
+  // input, for the user to fill in.
+  for (QWidget* w = control; w && w != this; w = w->parentWidget()) {
+    QWidget* parent = w->parentWidget();
+    if (auto* t = parent ? qobject_cast<QTabWidget*>(parent->parentWidget()) : nullptr) {
+      if (const int i = t->indexOf(w); i >= 0) t->setCurrentIndex(i);
+    }
+  }
+  activateWindow();
+  const QStringList& reads = g.row->onClick.reads;
+  QWidget* first = reads.isEmpty() ? nullptr : controls_.value(reads.first());
+  (first ? first : control)->setFocus(Qt::OtherFocusReason);
+}
+
+RecentOutputs& MainWindow::recent() {
+  if (!recent_) {
+    recent_ = std::make_unique<RecentOutputs>(RecentOutputs::defaultPath());
+    recent_->load();
+  }
+  return *recent_;
+}
+
+void MainWindow::record(const QString& text) {
+  const QStringList before = recent().texts();
+  recent().add(text);
+  if (recent().texts() == before) return;
+  // Written a moment later, off the click, and at the latest on closing.
+  if (!saveTimer_) {
+    saveTimer_ = new QTimer(this);
+    saveTimer_->setSingleShot(true);
+    saveTimer_->setInterval(500);
+    connect(saveTimer_, &QTimer::timeout, this, [this] { recent().save(); });
+  }
+  saveTimer_->start();
+}
+
+void MainWindow::fillRecentMenu() {
+  recentMenu_->clear();
+  const QStringList texts = recent().texts();
+  for (int i = 0; i < texts.size(); ++i) {
+    QString caption = RecentOutputs::caption(texts[i]);
+    caption.replace(u'&', QStringLiteral("&&")).replace(u'\t', u' ');
+    QAction* a = recentMenu_->addAction(caption);
+    a->setObjectName(QStringLiteral("recentOutput%1").arg(i));
+    connect(a, &QAction::triggered, this, [this, text = texts[i]] { out_->publish(text); });
+  }
+}
+
 void MainWindow::buildMenus() {
   QMenu* program = menuBar()->addMenu(QStringLiteral("程序"));
   program->setObjectName(QStringLiteral("菜单_程序"));
+  addProgramEntries(program);
+  addDesktopMenus(program);
   QAction* close = program->addAction(QStringLiteral("关闭"));
   close->setObjectName(QStringLiteral("关闭"));
+  // Esc closes the window from whichever control has the focus.
+  close->setShortcuts({QKeySequence(Qt::Key_Escape), QKeySequence::Quit});
   connect(close, &QAction::triggered, this, &QWidget::close, Qt::QueuedConnection);
 
   QMenu* help = menuBar()->addMenu(QStringLiteral("帮助"));
   help->setObjectName(QStringLiteral("菜单_帮助"));
   QAction* chat = help->addAction(QStringLiteral("联系作者"));
   chat->setObjectName(QStringLiteral("联系作者"));
+  chat->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F1));
   connect(chat, &QAction::triggered, this, [] { QDesktopServices::openUrl(QUrl(kChatAddress)); });
   QAction* about = help->addAction(QStringLiteral("版权所有"));
   about->setObjectName(QStringLiteral("版权所有"));
+  about->setShortcut(QKeySequence(Qt::Key_F1));
   connect(about, &QAction::triggered, this, [this] { showModal(new AboutWindow(this)); });
+}
+
+// Entries of menu "程序" for the keyboard and the line breaks.
+void MainWindow::addDesktopMenus(QMenu* program) {
+  // 换行符: published texts exactly as stored, or with every break one LF,
+  // for editors and terminals that keep Unix line breaks.
+  QMenu* breaks = program->addMenu(QStringLiteral("换行符"));
+  breaks->setObjectName(QStringLiteral("lineBreaks"));
+  auto* group = new QActionGroup(breaks);
+  QAction* asStored = breaks->addAction(QStringLiteral("原样"));
+  asStored->setObjectName(QStringLiteral("lineBreaksAsStored"));
+  asStored->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R));
+  QAction* lfOnly = breaks->addAction(QStringLiteral("Unix (LF)"));
+  lfOnly->setObjectName(QStringLiteral("lineBreaksUnix"));
+  lfOnly->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_L));
+  for (QAction* a : {asStored, lfOnly}) {
+    a->setCheckable(true);
+    group->addAction(a);
+  }
+  const bool lf = QSettings().value(kSettingLineBreaks).toString() == u"unix";
+  (lf ? lfOnly : asStored)->setChecked(true);
+  out_->setUnixBreaks(lf);
+  connect(lfOnly, &QAction::toggled, this, &MainWindow::setUnixBreaks);
+
+  // 页面: Ctrl+1 … Ctrl+7 turn to the tab pages.
+  QMenu* turn = program->addMenu(QStringLiteral("页面"));
+  turn->setObjectName(QStringLiteral("pages"));
+  for (int i = 0; i < tabs_->count(); ++i) {
+    QAction* a = turn->addAction(tabs_->tabText(i).trimmed());
+    a->setObjectName(QStringLiteral("page%1").arg(i + 1));
+    if (i < 9) a->setShortcut(QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_1 + i)));
+    connect(a, &QAction::triggered, tabs_, [this, i] { tabs_->setCurrentIndex(i); });
+  }
+  // Ctrl+PgDown / Ctrl+PgUp: the next and previous page, round the ends
+  // like Ctrl+Tab in the tab control.
+  turn->addSeparator();
+  for (auto [name, caption, key, step] : {std::tuple{"nextPage", "下一页", Qt::Key_PageDown, 1},
+                                           std::tuple{"previousPage", "上一页", Qt::Key_PageUp, -1}}) {
+    QAction* a = turn->addAction(QString::fromUtf8(caption));
+    a->setObjectName(QString::fromLatin1(name));
+    a->setShortcut(QKeySequence(Qt::CTRL | key));
+    connect(a, &QAction::triggered, tabs_, [this, step] {
+      const int n = tabs_->count();
+      tabs_->setCurrentIndex((tabs_->currentIndex() + step + n) % n);
+    });
+  }
+  program->addSeparator();
+}
+
+void MainWindow::setUnixBreaks(bool on) {
+  out_->setUnixBreaks(on);
+  QSettings().setValue(kSettingLineBreaks, on ? QStringLiteral("unix") : QStringLiteral("asStored"));
 }
 
 }  // namespace zt

@@ -2,19 +2,24 @@
 #include <QHash>
 #include <QMainWindow>
 #include <memory>
-#include <optional>
 #include <vector>
 
 #include "app/page.h"
+#include "app/windowoutput.h"
 
 class QLabel;
+class QMenu;
+class QTimer;
 class QTabWidget;
 
 namespace zt {
 
 struct Clipboard;
-class Output;
 class OutputBox;
+class Finder;
+class RecentOutputs;
+class WidgetInputs;
+struct Generator;
 
 // The main window: the output frame, the menus and the seven tab pages.
 class MainWindow : public QMainWindow {
@@ -24,36 +29,60 @@ class MainWindow : public QMainWindow {
   explicit MainWindow(Clipboard* clipboard = nullptr, QWidget* parent = nullptr);
   ~MainWindow() override;
 
-  Output& output() { return *out_; }
+  WindowOutput& output() { return *out_; }
   // Builds the controls of the pages not built yet. Page 0 is built with the
   // window; the others when first shown or once the window has painted.
   void buildAllPages();
   QWidget* control(const QString& name) const { return controls_.value(name); }
+
+  // "查找生成器…": shows the finder, made on first use.
+  Finder* openFinder();
+  // What the finder's Enter does: a radio button publishes as clicked; a
+  // "生成" button's page turns to the front with the focus in its first input.
+  void take(const Generator& g);
+  // The recent outputs, read from their store on first use.
+  RecentOutputs& recent();
 
   static const QString kChatAddress;
 
  private:
   void buildFrame();
   void buildMenus();
+  void addProgramEntries(QMenu* program);
+  void record(const QString& text);
+  void fillRecentMenu();
+  void addDesktopMenus(QMenu* program);
+  void setUnixBreaks(bool on);
   void buildPage(int index);
   bool event(QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
 
   std::unique_ptr<Clipboard> ownClipboard_;
   Clipboard* clipboard_;
   OutputBox* box_ = nullptr;
   QLabel* status_ = nullptr;
   QTabWidget* tabs_ = nullptr;
-  std::unique_ptr<Output> out_;
+  std::unique_ptr<WindowOutput> out_;
   QHash<QString, QWidget*> controls_;
-  // Tables of the pages still to build, by tab index. A handler reads only
-  // controls of its own page (and the frame), which is built by the time
-  // the user can click it.
-  std::vector<std::optional<PageSpec>> pending_;
+  // Whether each page is still to be built, by tab index. A handler reads
+  // only controls of its own page, which is built by the time the user can
+  // click it.
+  std::vector<bool> pending_;
   bool idleBuildQueued_ = false;
+  std::unique_ptr<WidgetInputs> inputs_;
+  Finder* finder_ = nullptr;
+  QMenu* recentMenu_ = nullptr;
+  std::unique_ptr<RecentOutputs> recent_;
+  QTimer* saveTimer_ = nullptr;
 };
 
 // Application-wide settings shared by the program, the tests and the
-// pictures tool: the 12 px CJK font the window was laid out for.
+// pictures tool: the 12 px CJK font the window was laid out for, and the
+// names QSettings files the user's choices under.
 void setupApplication();
+
+// What the window remembers between runs (QSettings keys).
+extern const QString kSettingPage;        // the tab page it was closed on
+extern const QString kSettingLineBreaks;  // "unix", or anything else for as stored
 
 }  // namespace zt

@@ -1,41 +1,42 @@
 #pragma once
 #include <QString>
 
-class QLabel;
-class QWidget;
-
 namespace zt {
 
-class OutputBox;
-struct Clipboard;
+struct Kit;
 
-// The only way anything reaches the output box, the clipboard or the status
-// bar. Every generator ends with exactly one of these operations.
+// Where a handler's result goes: the output box, the clipboard and the
+// status bar in the window; plain values on the command line and in tests.
+// Every generator ends with exactly one of publish, quietPublish, copyOut
+// or warn (followed by copyOut).
 class Output {
  public:
-  Output(OutputBox* box, QLabel* status, Clipboard* clipboard);
+  virtual ~Output() = default;
 
   static const QString kCopied;  // "    复制成功"
 
   // Replaces the whole text of the output box.
-  void write(const QString& text);
-  // Reads the box back and puts that text on the clipboard.
-  bool copyOut();
+  virtual void write(const QString& text) = 0;
+  // Puts the output box's text on the clipboard; false when it did not arrive.
+  virtual bool copyOut() = 0;
+  virtual void setStatus(const QString& text) = 0;
+  // Tells the user what is missing; field names the input to go to, or is
+  // empty.
+  virtual void warn(const QString& field, const QString& text) = 0;
+
+  // The few controls that do more than publish; without a window they do
+  // nothing.
+  virtual void turnTab(const QString& tabs, int index) { Q_UNUSED(tabs) Q_UNUSED(index) }
+  virtual void showPathExample() {}
+  virtual void exportKit(const Kit& kit) { Q_UNUSED(kit) }
+
   // write + copyOut, then "    复制成功" if the clipboard took the text.
   void publish(const QString& text);
   // write + copyOut; the status bar stays as it was.
   void quietPublish(const QString& text);
-  void setStatus(const QString& text);
-  // Moves the focus to field, then shows a modal message box "信息：".
-  void warn(QWidget* field, const QString& text);
-
-  QString boxText() const;
-  QString status() const;
-
- private:
-  OutputBox* box_;
-  QLabel* status_;
-  Clipboard* clipboard_;
+  // copyOut again, then "    复制成功" if the clipboard took it: what a
+  // refused input leaves.
+  void copyAgain();
 };
 
 }  // namespace zt

@@ -10,7 +10,7 @@
 namespace zt {
 namespace {
 
-const QString kTypedBreak = QStringLiteral("\r\n");
+const QString kCrLf = QStringLiteral("\r\n");
 
 // Character format property of a block's separator: the break it stands
 // for, set only when that is not CR LF. QTextBlock::charFormat() is the
@@ -60,16 +60,18 @@ bool needsOwnInsert(QStringView text, bool breaksToo) {
 }
 
 // Inserts what the user typed or pasted at c, replacing its selection, as
-// one undo step: every break starts a line that reads back as CR LF, every
-// boundary character becomes a stand-in. Nothing inserted takes over the
-// remembered break or the stand-in code of the text around it.
-void insertUserText(QTextCursor& c, QStringView text) {
+// one undo step: every break starts a line that reads back as typedBreak,
+// every boundary character becomes a stand-in. Nothing inserted takes over
+// the remembered break or the stand-in code of the text around it.
+void insertUserText(QTextCursor& c, QStringView text, const QString& typedBreak) {
   c.beginEditBlock();
   c.removeSelectedText();
   QTextCharFormat plain = c.charFormat();
   plain.clearProperty(kStandsFor);
   plain.clearProperty(kBreakBefore);
   const QTextBlockFormat block = c.blockFormat();
+  QTextCharFormat separator = plain;
+  if (typedBreak != kCrLf) separator.setProperty(kBreakBefore, typedBreak);
   auto insertLine = [&](QStringView line) {
     qsizetype run = 0;
     for (qsizetype i = 0; i < line.size(); ++i) {
@@ -85,7 +87,7 @@ void insertUserText(QTextCursor& c, QStringView text) {
   qsizetype start = 0;
   scanBreaks(text, [&](qsizetype at, qsizetype len) {
     insertLine(text.sliced(start, at - start));
-    c.insertBlock(block, plain);
+    c.insertBlock(block, separator);
     start = at + len;
   });
   insertLine(text.sliced(start));
@@ -131,8 +133,8 @@ OutputBox::OutputBox(QWidget* parent) : QPlainTextEdit(parent) {
 
 void OutputBox::setExactText(const QString& text) {
   // One pass: every break becomes the document's paragraph break and every
-  // boundary character a stand-in; the breaks other than CR LF (the
-  // default) are remembered by line number, the stand-ins by position.
+  // boundary character a stand-in; the breaks other than CR LF are
+  // remembered by line number, the stand-ins by position.
   QString plain;
   plain.reserve(text.size());
   std::vector<std::pair<int, QString>> odd;
@@ -183,6 +185,12 @@ void OutputBox::setExactText(const QString& text) {
   doc->setUndoRedoEnabled(undo);
 }
 
+void OutputBox::setTypedBreak(const QString& brk) {
+  // Every separator the user makes carries its break, so the lines already
+  // there keep theirs.
+  typedBreak_ = brk;
+}
+
 QString OutputBox::exactText() const { return exactText(0, document()->characterCount()); }
 
 QString OutputBox::exactText(int from, int to) const {
@@ -193,7 +201,7 @@ QString OutputBox::exactText(int from, int to) const {
     // The break before b is the separator at at - 1.
     if (at > from) {
       const QVariant brk = b.charFormat().property(kBreakBefore);
-      out += brk.isValid() ? brk.toString() : kTypedBreak;
+      out += brk.isValid() ? brk.toString() : kCrLf;
     }
     const int s = qMax(from, at), e = qMin(to, at + b.length() - 1);
     if (e > s) out += blockText(b, s, e);
@@ -247,7 +255,7 @@ QMimeData* OutputBox::createMimeDataFromSelection() const {
 
 void OutputBox::insertOwn(const QString& text) {
   QTextCursor c = textCursor();
-  insertUserText(c, text);
+  insertUserText(c, text, typedBreak_);
   setTextCursor(c);
   ensureCursorVisible();
 }

@@ -15,11 +15,11 @@ SplitText splitLines(const QString& text);
 
 // The output box. A QPlainTextEdit keeps paragraphs, not break characters,
 // so each paragraph separator remembers the break it stands for, in its
-// format, where undo and redo find it; a paragraph without one (typed or
-// pasted by the user) counts as preceded by CR LF. The characters a text
-// document takes as boundaries (U+2029, U+FDD0, U+FDD1) are kept as text.
-// exactText() gives back exactly what setExactText() wrote, plus the user's
-// edits; copying a selection gives its exact text too.
+// format, where undo and redo find it; a break the user types or pastes
+// reads back as the typed break, CR LF unless set otherwise. The
+// characters a text document takes as boundaries (U+2029, U+FDD0, U+FDD1)
+// are kept as text. exactText() gives back exactly what setExactText()
+// wrote, plus the user's edits; copying a selection gives its exact text.
 class OutputBox : public QPlainTextEdit {
   Q_OBJECT
  public:
@@ -28,6 +28,9 @@ class OutputBox : public QPlainTextEdit {
   QString exactText() const;
   // The exact text between two document positions.
   QString exactText(int from, int to) const;
+  // What a break the user types reads back as: "\r\n" (the default) or
+  // "\n". The text already in the box keeps its breaks.
+  void setTypedBreak(const QString& brk);
 
  protected:
   void keyPressEvent(QKeyEvent* e) override;
@@ -37,6 +40,8 @@ class OutputBox : public QPlainTextEdit {
 
  private:
   void insertOwn(const QString& text);
+
+  QString typedBreak_ = QStringLiteral("\r\n");
 };
 
 }  // namespace zt

@@ -1,36 +1,55 @@
 #pragma once
-#include <QHash>
+// A page of the window as data: one row per control, with what its radio
+// buttons and buttons publish. Plain Qt Core: the same tables drive the
+// widgets, the command line and the tests.
 #include <QRect>
 #include <QString>
 #include <QStringList>
 #include <functional>
 #include <vector>
 
-class QWidget;
-class QTabWidget;
-
 namespace zt {
 
 class Output;
 
-// Everything a handler may use: the window's controls by name, read at the
-// moment of the click, and the output operations.
-class Ctx {
+// The inputs of a page, read by objectName at the moment of the click.
+class Inputs {
  public:
-  Ctx(const QHash<QString, QWidget*>& controls, Output& out) : controls_(controls), out(out) {}
-  QString text(const QString& name) const;    // edit box text
-  int choice(const QString& name) const;      // drop-down list index
-  bool checked(const QString& name) const;    // check box state
-  QWidget* widget(const QString& name) const; // for warn() and the rare control a handler turns
-
- private:
-  const QHash<QString, QWidget*>& controls_;
-
- public:
-  Output& out;
+  virtual ~Inputs() = default;
+  virtual QString text(const QString& name) const = 0;  // edit box text
+  virtual int choice(const QString& name) const = 0;    // drop-down list index
+  virtual bool checked(const QString& name) const = 0;  // check box state
 };
 
-using Handler = std::function<void(Ctx&)>;
+// Everything a handler may use: the inputs it declared and the output.
+class Ctx {
+ public:
+  Ctx(const Inputs& in, Output& out, const QStringList& reads) : out(out), in_(in), reads_(reads) {}
+  QString text(const QString& name) const;
+  int choice(const QString& name) const;
+  bool checked(const QString& name) const;
+
+  Output& out;
+
+ private:
+  // A read of an input the handler did not declare is a fault in the
+  // tables: it stops the program in every build type.
+  void mayRead(const QString& name) const;
+  const Inputs& in_;
+  const QStringList& reads_;
+};
+
+// What a radio button or button gives.
+enum class Publishes { Nothing, Fixed, Stored, Field, Composer };
+
+struct Handler {
+  Publishes kind = Publishes::Nothing;
+  QStringList reads;    // the inputs it reads, by objectName
+  QString storage;      // stored texts: the storage box the text stands in
+  std::function<void(Ctx&)> run;
+  explicit operator bool() const { return bool(run); }
+  void operator()(Ctx& c) const { run(c); }
+};
 
 // Input behaviours of edit boxes and flags of other controls.
 enum Flag : unsigned {
@@ -71,17 +90,15 @@ Row tabs(QString name, QRect place, std::vector<Row> pages, int initial = 0);
 Row tabPage(QString caption, std::vector<Row> children);
 Row picture(QString name, QRect place, QString resource);
 
-// The name field tags use for the loop's record: the variable box's text,
-// or "v" when it is empty.
-QStringView loopVariable(const QString& var);
-// A field tag inside a loop: before + loopVariable(var) + after.
-QString loopField(const QString& var, QStringView before, QStringView after);
-
-// What a radio button publishes.
-Handler fixed(QString text);                        // a constant text
-Handler stored(QString storageBox, QString text);   // a storage box's stored text
-Handler wrapped(QString varBox, QString before, QString after);  // loopField of varBox's text
+// What a radio button or button does.
+Handler fixed(QString text);                        // publishes a constant text
+Handler stored(QString storageBox, QString text);   // publishes a storage box's stored text
+Handler wrapped(QString varBox, QString before, QString after);  // publishes loopField of varBox
 Handler field(QString varBox, QString tail);        // wrapped(varBox, "{$", tail)
+// A composer: reads the named inputs and publishes what it makes of them.
+Handler composer(QStringList reads, std::function<void(Ctx&)> run);
+// A button that does something other than publish (opens a window, writes a file).
+Handler action(std::function<void(Ctx&)> run);
 
 // The text of an embedded file, e.g. asset(":/assets/snippets/x.txt"), decoded
 // as UTF-8 with every byte (line breaks, tabs, trailing blanks) kept.
@@ -92,18 +109,5 @@ struct PageSpec {
   QString caption;
   std::vector<Row> rows;
 };
-
-// Builds rows into parent and registers every named control.
-void buildRows(QWidget* parent, const std::vector<Row>& rows, QHash<QString, QWidget*>& controls,
-               Output& out);
-// Builds a tab page; its children's places count from the tab control's
-// top-left corner, tab strip included, as the window description gives them.
-QWidget* buildTabPage(QTabWidget* tabs, const Row& pageRow, QHash<QString, QWidget*>& controls,
-                      Output& out);
-// The same in two steps: an empty page now, its controls later (also while
-// the page is on screen).
-QWidget* addTabPage(QTabWidget* tabs, const QString& caption);
-void fillTabPage(QWidget* page, const std::vector<Row>& rows, QHash<QString, QWidget*>& controls,
-                 Output& out);
 
 }  // namespace zt

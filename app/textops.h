@@ -11,4 +11,9 @@ bool text_is_nonempty(QStringView text);
 // Joins the pieces in order; an empty piece adds nothing.
 QString concat(std::initializer_list<QStringView> pieces);
 
+// The text with every line break made one LF: CR LF, CR CR LF and a bare CR
+// each count as one break, as the output box reads them. Everything else,
+// tabs and blanks included, stays as it is.
+QString toUnixBreaks(const QString& text);
+
 }  // namespace zt

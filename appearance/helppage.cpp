@@ -1,11 +1,11 @@
 // Page "使用说明": where a template's styles belong, with an example picture.
+#include "app/output.h"
 #include "app/pages.h"
-#include "appearance/windows.h"
 
 namespace zt {
 
 PageSpec helpPage() {
-  Handler example = [](Ctx& c) { showModal(new PathExampleWindow(c.widget("选择夹1")->window())); };
+  Handler example = action([](Ctx& c) { c.out.showPathExample(); });
   return {"使用说明", {
     group("分组框6", "Tindal说明", {0, 30, 491, 460}, {
       label("标签10", "样式存放位置：如果你在template中新建的了文件夹用来存放自己做的模板", {12, 14, 392, 24}),

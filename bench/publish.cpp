@@ -27,7 +27,7 @@ double median(std::vector<double> v) {
 }
 
 template <class F>
-double timeMedianMs(F&& f) {
+double timeMedianMs(F&& f, std::vector<double>* keep = nullptr) {
   std::vector<double> t;
   for (int i = 0; i < kRuns; ++i) {
     QElapsedTimer timer;
@@ -35,6 +35,7 @@ double timeMedianMs(F&& f) {
     f();
     t.push_back(timer.nsecsElapsed() / 1e6);
   }
+  if (keep) keep->insert(keep->end(), t.begin(), t.end());
   return median(t);
 }
 
@@ -69,6 +70,7 @@ int main(int argc, char** argv) {
 
   struct Result { QString name; qsizetype chars; double ms, floorMs; };
   std::vector<Result> results;
+  std::vector<double> clicks;  // every timed click, for the 99th percentile
   QList<QAbstractButton*> buttons;
   for (auto* r : window.findChildren<QRadioButton*>()) buttons << r;
   for (auto* b : window.findChildren<QPushButton*>())
@@ -79,7 +81,7 @@ int main(int argc, char** argv) {
     b->click();
     if (closer.seen) continue;
     const QString text = window.output().boxText();
-    const double ms = timeMedianMs([&] { b->click(); });
+    const double ms = timeMedianMs([&] { b->click(); }, &clicks);
     const double floorMs = timeMedianMs([&] {
       floorBox.setPlainText(text);
       QGuiApplication::clipboard()->setText(text);
@@ -100,5 +102,8 @@ int main(int argc, char** argv) {
   const Result& top = results.front();
   std::printf("PUBLISH longest=%lld chars median=%.3f ms floor=%.3f ms ratio=%.2f buttons=%zu\n",
               qlonglong(top.chars), top.ms, top.floorMs, top.ms / top.floorMs, results.size());
+  std::sort(clicks.begin(), clicks.end());
+  std::printf("CLICKS    %zu clicks of %zu generators through the window: 99th percentile %.3f ms, slowest %.3f ms (target <= 16 ms)\n",
+              clicks.size(), results.size(), clicks[clicks.size() * 99 / 100], clicks.back());
   return 0;
 }

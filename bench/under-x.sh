@@ -9,7 +9,7 @@ measure() {
   local program=$1 title=$2
   local t0 t1 pid hwm
   t0=$(date +%s%N)
-  "$program" >/dev/null 2>>"${BENCH_LOG:-/dev/null}" &
+  $program >/dev/null 2>>"${BENCH_LOG:-/dev/null}" &
   pid=$!
   # xdotool's own --sync waits in half-second steps; poll finer than that.
   local tries=0
@@ -26,20 +26,23 @@ measure() {
 
 median() { sort -n | awk '{a[NR]=$1} END {print (NR%2) ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2}'; }
 
-app_t=(); bare_t=(); app_m=(); bare_m=()
+app_t=(); bare_t=(); app_m=(); bare_m=(); fair_t=(); fair_m=()
 for ((i = 0; i < runs; i++)); do
   read -r t m < <(measure build/zorvan-tags "Zorvan")
   app_t+=("$t"); app_m+=("$m")
-  read -r t m < <(measure build/bench/bench-bare-window "Bare benchmark window")
+  read -r t m < <(measure "build/bench/bench-floor bare --stay" "Bare benchmark window")
   bare_t+=("$t"); bare_m+=("$m")
+  read -r t m < <(measure "build/bench/bench-floor floor --stay" "Fair benchmark window")
+  fair_t+=("$t"); fair_m+=("$m")
 done
 at=$(printf '%s\n' "${app_t[@]}" | median); bt=$(printf '%s\n' "${bare_t[@]}" | median)
 am=$(printf '%s\n' "${app_m[@]}" | median); bm=$(printf '%s\n' "${bare_m[@]}" | median)
+ft=$(printf '%s\n' "${fair_t[@]}" | median); fm=$(printf '%s\n' "${fair_m[@]}" | median)
 
 echo "machine: $(nproc) cores, $(awk -F': ' '/model name/ {print $2; exit}' /proc/cpuinfo), Qt $(dpkg-query -W -f='${Version}' libqt6core6)"
-awk -v a="$at" -v b="$bt" -v n="$runs" 'BEGIN {
-  printf "START-UP  median of %d runs to the mapped window: zorvan-tags %.1f ms, bare window %.1f ms, ratio %.2f (target <= 1.30)\n", n, a/1000, b/1000, a/b }'
-awk -v a="$am" -v b="$bm" 'BEGIN {
-  printf "MEMORY    peak resident: zorvan-tags %.1f MB, bare window %.1f MB, difference %.1f MB (target <= 25 MB)\n", a/1024, b/1024, (a-b)/1024 }'
+awk -v a="$at" -v b="$bt" -v f="$ft" -v n="$runs" 'BEGIN {
+  printf "START-UP  median of %d runs to the mapped window: zorvan-tags %.1f ms, fair floor %.1f ms, bare window %.1f ms, ratio %.2f against the fair floor (target <= 1.25)\n", n, a/1000, f/1000, b/1000, a/f }'
+awk -v a="$am" -v b="$bm" -v f="$fm" 'BEGIN {
+  printf "MEMORY    peak resident: zorvan-tags %.1f MB, fair floor %.1f MB, bare window %.1f MB, difference %.1f MB against the fair floor (target <= 12 MB)\n", a/1024, f/1024, b/1024, (a-f)/1024 }'
 build/bench/bench-publish 2>/dev/null | sed 's/^PUBLISH /PUBLISH   /'
 build/bench/bench-fields 2>/dev/null | sed 's/^FIELDS /FIELDS    /'

@@ -12,9 +12,7 @@ QString snippet(const char* file) {
 }
 
 Handler writeKit(const Kit& kit) {
-  return [&kit](Ctx& c) {
-    if (const QString error = exportKit(kit); !error.isEmpty()) c.out.warn(nullptr, error);
-  };
+  return action([&kit](Ctx& c) { c.out.exportKit(kit); });
 }
 
 }  // namespace

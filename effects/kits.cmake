@@ -80,8 +80,6 @@ if(CMAKE_SCRIPT_MODE_FILE)
   return()
 endif()
 
-list(FILTER ASSET_FILES EXCLUDE REGEX "^assets/effects/kits/")
-
 set(KIT_SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/assets/effects/kits)
 set(KIT_BUILD ${CMAKE_CURRENT_BINARY_DIR}/kits)
 file(MAKE_DIRECTORY ${KIT_BUILD})
@@ -164,5 +162,5 @@ zorvan_kit(banner.zip banner
   style/style.css)
 
 set_source_files_properties(${KIT_SOURCE}/focus.swf PROPERTIES QT_RESOURCE_ALIAS focus.swf)
-qt_add_resources(zorvan_core zorvan_kits PREFIX /kits FILES
+qt_add_resources(zorvan_gui zorvan_kits PREFIX /kits FILES
   ${KIT_BUILD}/1qq.zip ${KIT_BUILD}/banner.zip ${KIT_SOURCE}/focus.swf)

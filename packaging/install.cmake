@@ -13,6 +13,21 @@ foreach(size 48 128 256)
 endforeach()
 install(FILES packaging/zorvan-tags.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 install(FILES packaging/copyright DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/zorvan-tags)
+install(FILES packaging/zorvan-tags.bash DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
+        RENAME zorvan-tags)
+
+# The manual page and the changelog go in compressed, as Debian wants them
+# (gzip -n: the same bytes on every build).
+find_program(GZIP_EXECUTABLE gzip REQUIRED)
+foreach(doc zorvan-tags.1 changelog)
+  add_custom_command(OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/${doc}.gz
+    COMMAND ${GZIP_EXECUTABLE} -9nc ${CMAKE_CURRENT_SOURCE_DIR}/packaging/${doc} > ${CMAKE_CURRENT_BINARY_DIR}/${doc}.gz
+    DEPENDS packaging/${doc}
+    VERBATIM)
+endforeach()
+add_custom_target(zorvan-docs ALL DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/zorvan-tags.1.gz ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/zorvan-tags.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/zorvan-tags)
 
 set(CPACK_PACKAGE_NAME zorvan-tags)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})

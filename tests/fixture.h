@@ -11,7 +11,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QSettings>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 #include <functional>
@@ -20,6 +22,15 @@
 #include "app/mainwindow.h"
 #include "app/output.h"
 #include "app/outputbox.h"
+
+// Every window test keeps its data and settings (recent outputs, QSettings)
+// in a folder of its own, removed when it ends, never in the user's home.
+inline QTemporaryDir gTestHome;
+inline const bool gTestHomeSet = [] {
+  qputenv("XDG_DATA_HOME", (gTestHome.path() + "/data").toLocal8Bit());
+  qputenv("XDG_CONFIG_HOME", (gTestHome.path() + "/config").toLocal8Bit());
+  return true;
+}();
 
 // Types text key by key; unlike QTest::keyClicks it also types characters
 // that have no key of their own (Chinese, full-width punctuation).
@@ -41,7 +52,21 @@ struct FakeClipboard final : zt::Clipboard {
   zt::SystemClipboard system;
 };
 
-struct Window {
+// Points QSettings at a folder of the test's own and empties it, so that a
+// window under test reads neither the user's choices nor an earlier test's.
+inline void freshSettings() {
+  static QTemporaryDir dir;
+  for (auto format : {QSettings::NativeFormat, QSettings::IniFormat})
+    QSettings::setPath(format, QSettings::UserScope, dir.path());
+  QSettings().clear();
+}
+struct FreshSettings {
+  FreshSettings() { freshSettings(); }
+};
+
+struct SeenMessage;
+
+struct Window : FreshSettings {
   FakeClipboard clip;
   zt::MainWindow w{&clip};
 
@@ -93,6 +118,10 @@ struct Window {
   QString status() const { return find<QLabel>(QStringLiteral("状态条1_1"))->text(); }
   static QString clipboard() { return QGuiApplication::clipboard()->text(); }
   void publish(const QString& text) { w.output().publish(text); }
+
+  // Runs action with the window's warnings answered through its output
+  // rather than a modal box; records the warning and where the focus was.
+  inline SeenMessage warned(const std::function<void()>& action);
 };
 
 // Stands in for the browser and the file manager: give it to
@@ -132,5 +161,17 @@ inline SeenMessage expectMessage(const std::function<void()>& action) {
   timer->start();
   action();
   delete timer;
+  return seen;
+}
+
+inline SeenMessage Window::warned(const std::function<void()>& action) {
+  SeenMessage seen;
+  w.output().answerWarnings([&](const QString&, const QString& text) {
+    seen.shown = true;
+    seen.text = text;
+    seen.focus = w.focusWidget();
+  });
+  action();
+  w.output().answerWarnings(nullptr);
   return seen;
 }

@@ -3,7 +3,7 @@
 #include <QRadioButton>
 
 #include "app/inputs.h"
-#include "app/page.h"
+#include "app/builder.h"
 #include "fixture.h"
 
 // A bare page built from rows, with its own output box and status label.
@@ -11,7 +11,7 @@ struct Built {
   zt::OutputBox box;
   QLabel status;
   FakeClipboard clip;
-  zt::Output out{&box, &status, &clip};
+  zt::WindowOutput out{&box, &status, &clip};
   QHash<QString, QWidget*> controls;
   QWidget host;
   explicit Built(const std::vector<zt::Row>& rows) {

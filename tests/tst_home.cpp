@@ -389,11 +389,9 @@ class TestHome : public QObject {
     t.w.output().setStatus(kEarlier);
     t.type("编辑框8", "rec");  // focus elsewhere before the click
     const int puts = t.clip.puts;
-    const SeenMessage seen = expectMessage([&] { t.click("单选框43"); });
+    const SeenMessage seen = t.warned([&] { t.click("单选框43"); });
     QVERIFY(seen.shown);
-    QCOMPARE(seen.title, QStringLiteral("信息："));
     QCOMPARE(seen.text, QStringLiteral(" 你没有设置分页标识\r\n\r\n   请先设置分页标识.. "));
-    QCOMPARE(seen.icon, QMessageBox::NoIcon);
     QCOMPARE(seen.focus, t.find("编辑框9"));
     QCOMPARE(t.box(), QStringLiteral("{loop table=\"article\"}"));
     QCOMPARE(Window::clipboard(), QStringLiteral("{loop table=\"article\"}"));

@@ -163,8 +163,6 @@ class TestHomeCompose : public QObject {
     QTest::newRow("summary v") << trimmedSummary("", "80") << "{fun newstr($v['description'],80)}";
     QTest::newRow("summary var, no length") << trimmedSummary("a", "")
                                             << "{fun newstr($a['description'],)}";
-    QTest::newRow("paging") << pagingVar("page") << "{$page}";
-    QTest::newRow("paging blank") << pagingVar(" ") << "{$ }";
   }
   void recordCalls() {
     QFETCH(QString, got);

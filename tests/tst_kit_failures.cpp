@@ -75,7 +75,10 @@ int limitedClick(const QString& button) {
 
 Outcome runLimitedClick(const QString& button) {
   QProcess p;
-  p.start(QCoreApplication::applicationFilePath(), {"--limited-click", button});
+  // The settings folder travels as an argument: the fixture gives every
+  // test program one of its own before main() starts.
+  p.start(QCoreApplication::applicationFilePath(),
+          {"--limited-click", button, qEnvironmentVariable("XDG_CONFIG_HOME")});
   Outcome o;
   if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
     qWarning("child failed: %s", p.readAllStandardError().constData());
@@ -157,8 +160,10 @@ class TestKitFailures : public QObject {
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  if (argc == 3 && qstrcmp(argv[1], "--limited-click") == 0)
+  if (argc == 4 && qstrcmp(argv[1], "--limited-click") == 0) {
+    qputenv("XDG_CONFIG_HOME", argv[3]);
     return limitedClick(QString::fromLocal8Bit(argv[2]));
+  }
   app.setAttribute(Qt::AA_Use96Dpi, true);
   TestKitFailures tc;
   QTEST_SET_MAIN_SOURCE_PATH

@@ -193,11 +193,9 @@ class TestList : public QObject {
     t.setText("编辑框27", "3");
     t.setText("编辑框28", "10");
     t.setText("编辑框30", "m");
-    const SeenMessage seen = expectMessage([&] { t.click("按钮14"); });
+    const SeenMessage seen = t.warned([&] { t.click("按钮14"); });
     QVERIFY(seen.shown);
-    QCOMPARE(seen.title, QStringLiteral("信息："));
     QCOMPARE(seen.text, QStringLiteral(" 请先填写频道名称.. "));
-    QCOMPARE(seen.icon, QMessageBox::NoIcon);
     QCOMPARE(seen.focus, t.find("编辑框26"));
     QCOMPARE(t.box(), QStringLiteral("old"));
     QCOMPARE(Window::clipboard(), QStringLiteral("old"));
@@ -208,7 +206,7 @@ class TestList : public QObject {
     Window t;
     t.setText("编辑框26", " ");
     t.choose("组合框15", 0);
-    const SeenMessage seen = expectMessage([&] { t.click("按钮14"); });
+    const SeenMessage seen = t.warned([&] { t.click("按钮14"); });
     QVERIFY(!seen.shown);
     QCOMPARE(t.box(), QStringLiteral("{loop table=\"channel\" molds=\" \"}"));
   }
@@ -267,9 +265,8 @@ class TestList : public QObject {
 
   void pagingCodeWithoutIdentifierIsRefused() {
     Primed t;
-    const SeenMessage seen = expectMessage([&] { t.click("单选框78"); });
+    const SeenMessage seen = t.warned([&] { t.click("单选框78"); });
     QVERIFY(seen.shown);
-    QCOMPARE(seen.title, QStringLiteral("信息："));
     QCOMPARE(seen.text, QStringLiteral(" 你没有设置分页标识\r\n\r\n   请先设置分页标识.. "));
     QCOMPARE(seen.focus, t.find("编辑框31"));
     QCOMPARE(t.box(), QStringLiteral("old"));
@@ -292,7 +289,7 @@ class TestList : public QObject {
   void emptyCustomFieldCopiesTheBoxAgain() {
     Primed t;
     t.setText("编辑框30", "m");
-    const SeenMessage seen = expectMessage([&] { t.click("按钮15"); });
+    const SeenMessage seen = t.warned([&] { t.click("按钮15"); });
     QVERIFY(!seen.shown);
     QCOMPARE(t.box(), QStringLiteral("old"));
     QCOMPARE(Window::clipboard(), QStringLiteral("old"));
@@ -322,11 +319,9 @@ class TestList : public QObject {
   void queryWithoutIdIsRefused() {
     Primed t;
     t.setText("编辑框42", "p");
-    const SeenMessage seen = expectMessage([&] { t.click("按钮17"); });
+    const SeenMessage seen = t.warned([&] { t.click("按钮17"); });
     QVERIFY(seen.shown);
-    QCOMPARE(seen.title, QStringLiteral("信息："));
     QCOMPARE(seen.text, QStringLiteral(" 请先填写ID.. "));
-    QCOMPARE(seen.icon, QMessageBox::NoIcon);
     QCOMPARE(seen.focus, t.find("编辑框41"));
     QCOMPARE(t.box(), QStringLiteral("old"));
     QCOMPARE(Window::clipboard(), QStringLiteral("old"));

@@ -2,9 +2,10 @@
 // rules for empty fields.
 #include <QtTest>
 
-#include "app/page.h"
+#include "tags/loop.h"
 #include "tags/list/listtags.h"
 
+using namespace zt;
 using namespace zt::list;
 Q_DECLARE_METATYPE(ChannelListInputs)
 
@@ -17,7 +18,7 @@ class TestListTags : public QObject {
     auto row = [](const char* name, auto fill, const char* clauses) {
       ChannelListInputs in;
       in.channel = "news";
-      in.order = kDefault;
+      in.order = kDefaultOrder;
       fill(in);
       QTest::newRow(name) << in << QString::fromUtf8(clauses);
     };
@@ -54,13 +55,9 @@ class TestListTags : public QObject {
   }
 
   void fields() {
-    QCOMPARE(zt::loopField({}, u"{fun typename($", u"['tid'])}"), QStringLiteral("{fun typename($v['tid'])}"));
-    QCOMPARE(zt::loopField("m", u"{fun typename($", u"['tid'])}"), QStringLiteral("{fun typename($m['tid'])}"));
-    QCOMPARE(zt::loopField("m", u"{$", u"['n']}"), QStringLiteral("{$m['n']}"));
     QCOMPARE(customField({}, "price"), QStringLiteral("{$v['price']}"));
     QCOMPARE(customField("m", "price"), QStringLiteral("{$m['price']}"));
     QCOMPARE(customField(" ", "a b"), QStringLiteral("{$ ['a b']}"));
-    QCOMPARE(pagingCode("pg"), QStringLiteral("{$pg}"));
   }
 
   void query_data() {

@@ -279,7 +279,7 @@ class TestOutput : public QObject {
   void warnMovesTheFocusFirst() {
     Window t;
     QWidget* field = t.find("按钮2");
-    const SeenMessage m = expectMessage([&] { t.w.output().warn(field, QStringLiteral(" 请先填写频道名称.. ")); });
+    const SeenMessage m = expectMessage([&] { t.w.output().warn(QStringLiteral("按钮2"), QStringLiteral(" 请先填写频道名称.. ")); });
     QVERIFY(m.shown);
     QCOMPARE(m.title, QStringLiteral("信息："));
     QCOMPARE(m.text, QStringLiteral(" 请先填写频道名称.. "));
@@ -319,6 +319,7 @@ class TestOutput : public QObject {
   // Pages other than the first are built once the window has drawn its
   // first frame, or at once when the user turns to them.
   void hiddenPagesAreBuiltAfterTheFirstFrame() {
+    freshSettings();
     FakeClipboard clip;
     zt::MainWindow w(&clip);
     QVERIFY(w.findChild<QWidget*>("单选框35"));  // page 0 is there from the start
@@ -328,6 +329,7 @@ class TestOutput : public QObject {
   }
 
   void turningToAnUnbuiltPageBuildsIt() {
+    freshSettings();
     FakeClipboard clip;
     zt::MainWindow w(&clip);
     w.show();

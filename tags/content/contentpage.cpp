@@ -13,13 +13,10 @@ using content::RecordField;
 // A field of the current record, for the channel type picked at the click.
 // Should the list show no item, the box keeps its text and is copied again.
 Handler byChannel(RecordField field) {
-  return [field](Ctx& c) {
-    if (const auto text = content::recordTag(field, c.choice("组合框16"))) {
-      c.out.publish(*text);
-    } else if (c.out.copyOut()) {
-      c.out.setStatus(Output::kCopied);
-    }
-  };
+  return composer({"组合框16"}, [field](Ctx& c) {
+    if (const auto text = content::recordTag(field, c.choice("组合框16"))) c.out.publish(*text);
+    else c.out.copyAgain();
+  });
 }
 
 QStringList channelItems() {
@@ -31,7 +28,8 @@ QStringList channelItems() {
 }  // namespace
 
 PageSpec contentPage() {
-  Handler customField = [](Ctx& c) { c.out.publish(content::customField(c.text("编辑框34"))); };
+  Handler customField =
+      composer({"编辑框34"}, [](Ctx& c) { c.out.publish(content::customField(c.text("编辑框34"))); });
 
   return {"内容页 ", {
     group("分组框20", "通用调用", {0, 32, 488, 147}, {

@@ -1,16 +1,10 @@
 #include "tags/home/homecompose.h"
 
-#include "app/page.h"
-
 #include "app/textops.h"
+#include "tags/loop.h"
 
 namespace zt::home {
 namespace {
-
-// " key=\"value\"" when the value is filled in, nothing otherwise.
-QString clause(QStringView key, const QString& value) {
-  return text_is_nonempty(value) ? concat({u" ", key, u"=\"", value, u"\""}) : QString();
-}
 
 // The clause of a list choice; a choice outside the table adds nothing.
 QString pick(const QStringList& clauses, int choice) {
@@ -51,24 +45,9 @@ QString contentLoop(const ContentLoop& in) {
   static const QStringList images = {"", " image=\"1\"", " image=\"2\""};
   static const QStringList traits = {"", " trait=\"1\"", " trait=\"2\""};
   static const QStringList notraits = {"", " notrait=\"1\"", " notrait=\"2\""};
-  static const QStringList orders = {
-      "",
-      " orderby=\"orders|desc,id|desc\"",
-      " orderby=\"orders|desc,id\"",
-      " orderby=\"orders|desc,addtime|desc\"",
-      " orderby=\"orders|desc,addtime\"",
-  };
-
-  // A paging identifier turns the count into a page clause; without a count
-  // there is neither.
-  QString count;
-  if (text_is_nonempty(in.count))
-    count = text_is_nonempty(in.paging) ? concat({u" page=\"", in.paging, u",", in.count, u"\""})
-                                        : clause(u"limit", in.count);
-
   return concat({u"{loop ", pick(tables, in.table), pick(images, in.image), pick(traits, in.trait),
-                 pick(notraits, in.notrait), pick(orders, in.order), clause(u"tid", in.column),
-                 clause(u"as", in.var), count, u"}"});
+                 pick(notraits, in.notrait), orderClause(in.order), clause(u"tid", in.column),
+                 clause(u"as", in.var), countClause(in.count, in.paging), u"}"});
 }
 
 // ---- record fields ----------------------------------------------------------------
@@ -116,8 +95,6 @@ QString dateTag(int style, const QString& var) {
   const DateStyle& s = kStyles[style >= 0 && style < kStyleCount ? style : 0];
   return concat({u"{fun date('", s.format, u"',$", loopVariable(var), u"['addtime'])}"});
 }
-
-QString pagingVar(const QString& identifier) { return concat({u"{$", identifier, u"}"}); }
 
 // ---- friendly links ---------------------------------------------------------------
 

@@ -52,9 +52,6 @@ QString trimmedSummary(const QString& var, const QString& length);
 extern const QStringList kDateStyles;  // list items: example renderings
 QString dateTag(int style, const QString& var);
 
-// The paging variable "{$identifier}".
-QString pagingVar(const QString& identifier);
-
 // Friendly-link loop: opening tag, the fields of one link and closing tag.
 struct LinkLoop {
   QString count;     // 调用条数

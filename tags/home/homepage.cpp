@@ -4,17 +4,16 @@
 #include "app/pages.h"
 #include "app/textops.h"
 #include "tags/home/homecompose.h"
+#include "tags/loop.h"
 
 namespace zt {
 namespace {
 
 using namespace home;
 
-const QString kNoPagingId = QStringLiteral(" 你没有设置分页标识\r\n\r\n   请先设置分页标识.. ");
-
 // 分组框2: the navigation loop over the site's columns.
 Row navigationGroup() {
-  Handler compose = [](Ctx& c) {
+  Handler compose = composer({"编辑框3", "编辑框2", "选择框1", "选择框2", "选择框3", "选择框4"}, [](Ctx& c) {
     NavLoop in;
     in.limit = c.text("编辑框3");
     in.var = c.text("编辑框2");
@@ -23,7 +22,7 @@ Row navigationGroup() {
     in.sibling = c.checked("选择框3");
     in.sub = c.checked("选择框4");
     c.out.quietPublish(navLoop(in));
-  };
+  });
   return group("分组框2", "导航调用", {1, 28, 488, 95}, {
     label("标签3", "个数", {10, 22, 50, 24}),
     edit("编辑框3", {39, 24, 37, 20}),
@@ -48,7 +47,8 @@ Row navigationGroup() {
 // 分组框3: the content loop. Its 调用标识 and 分页标识 also serve the record
 // fields of 分组框8.
 Row contentGroup() {
-  Handler compose = [](Ctx& c) {
+  Handler compose = composer({"组合框13", "编辑框5", "编辑框7", "编辑框8", "编辑框9", "组合框7", "组合框4",
+                              "组合框5", "组合框6"}, [](Ctx& c) {
     ContentLoop in;
     in.table = c.choice("组合框13");
     in.column = c.text("编辑框5");
@@ -60,7 +60,7 @@ Row contentGroup() {
     in.notrait = c.choice("组合框5");
     in.image = c.choice("组合框6");
     c.out.publish(contentLoop(in));
-  };
+  });
   return group("分组框3", "文章调用", {1, 136, 488, 122}, {
     label("标签34", "频道类型", {12, 18, 48, 24}),
     combo("组合框13", {64, 19, 49, 20}, kTables),
@@ -90,21 +90,23 @@ Row recordGroup(Row links) {
 
   // The paging variable needs an identifier; without one the user is sent to
   // the field and the output box is copied again as it stands.
-  Handler paging = [](Ctx& c) {
+  Handler paging = composer({"编辑框9"}, [](Ctx& c) {
     const QString id = c.text("编辑框9");
     if (text_is_nonempty(id)) {
-      c.out.quietPublish(pagingVar(id));
+      c.out.quietPublish(pagingTag(id));
       return;
     }
-    c.out.warn(c.widget("编辑框9"), kNoPagingId);
+    c.out.warn("编辑框9", kNoPagingId);
     c.out.copyOut();
-  };
-  Handler title = [](Ctx& c) { c.out.publish(trimmedTitle(c.text("编辑框8"), c.text("编辑框11"))); };
-  Handler summary = [](Ctx& c) {
+  });
+  Handler title = composer({"编辑框8", "编辑框11"},
+                           [](Ctx& c) { c.out.publish(trimmedTitle(c.text("编辑框8"), c.text("编辑框11"))); });
+  Handler summary = composer({"编辑框8", "编辑框12"}, [](Ctx& c) {
     c.out.publish(trimmedSummary(c.text("编辑框8"), c.text("编辑框12")));
-  };
-  Handler date = [](Ctx& c) { c.out.quietPublish(dateTag(c.choice("组合框8"), c.text("编辑框8"))); };
-  Handler column = [](Ctx& c) { c.out.publish(typeName(c.text("编辑框8"))); };
+  });
+  Handler date = composer({"组合框8", "编辑框8"},
+                          [](Ctx& c) { c.out.quietPublish(dateTag(c.choice("组合框8"), c.text("编辑框8"))); });
+  Handler column = composer({"编辑框8"}, [](Ctx& c) { c.out.publish(typeName(c.text("编辑框8"))); });
 
   return group("分组框8", "其他标签", {1, 267, 488, 224}, {
     radio("单选框39", "所属栏目ID", {13, 18, 80, 24}, field(var, "['tid']}")),
@@ -134,14 +136,14 @@ Row recordGroup(Row links) {
 
 // 分组框10: the friendly-link loop, with its own loop variable 通用标识.
 Row linksGroup() {
-  Handler compose = [](Ctx& c) {
+  Handler compose = composer({"编辑框14", "编辑框13", "组合框9", "编辑框15"}, [](Ctx& c) {
     LinkLoop in;
     in.count = c.text("编辑框14");
     in.category = c.text("编辑框13");
     in.type = c.choice("组合框9");
     in.var = c.text("编辑框15");
     c.out.publish(linkLoop(in));
-  };
+  });
   return group("分组框10", "友情链接", {3, 158, 482, 46}, {
     label("标签25", "调用条数", {10, 15, 48, 24}),
     edit("编辑框14", {65, 17, 40, 20}, kInteger),

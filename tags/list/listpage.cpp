@@ -3,16 +3,12 @@
 #include "app/pages.h"
 #include "app/textops.h"
 #include "tags/list/listtags.h"
+#include "tags/loop.h"
 
 namespace zt {
 namespace {
 
 using namespace zt::list;
-
-// After a refused input: copy the unchanged output box again, with the report.
-void copyAgain(Ctx& c) {
-  if (c.out.copyOut()) c.out.setStatus(Output::kCopied);
-}
 
 // A field tag of the custom-channel loop: before + loop variable + after.
 Handler channelField(QString before, QString after) {
@@ -23,8 +19,8 @@ void composeChannelList(Ctx& c) {
   ChannelListInputs in;
   in.channel = c.text("编辑框26");
   if (!text_is_nonempty(in.channel)) {
-    c.out.warn(c.widget("编辑框26"), QStringLiteral(" 请先填写频道名称.. "));
-    return copyAgain(c);
+    c.out.warn("编辑框26", QStringLiteral(" 请先填写频道名称.. "));
+    return c.out.copyAgain();
   }
   in.tid = c.text("编辑框27");
   in.sid = c.text("编辑框32");
@@ -39,15 +35,15 @@ void composeChannelList(Ctx& c) {
 void pagingCodeOf(Ctx& c) {
   const QString id = c.text("编辑框31");
   if (!text_is_nonempty(id)) {
-    c.out.warn(c.widget("编辑框31"), QStringLiteral(" 你没有设置分页标识\r\n\r\n   请先设置分页标识.. "));
-    return copyAgain(c);
+    c.out.warn("编辑框31", kNoPagingId);
+    return c.out.copyAgain();
   }
-  c.out.publish(pagingCode(id));
+  c.out.publish(pagingTag(id));
 }
 
 void composeCustomField(Ctx& c) {
   const QString name = c.text("编辑框33");
-  if (!text_is_nonempty(name)) return copyAgain(c);
+  if (!text_is_nonempty(name)) return c.out.copyAgain();
   c.out.publish(customField(c.text("编辑框30"), name));
 }
 
@@ -55,8 +51,8 @@ void composeQuery(Ctx& c) {
   const QString id = c.text("编辑框41");
   // Without an id the tag's sql attribute would stay open: refuse.
   if (!text_is_nonempty(id)) {
-    c.out.warn(c.widget("编辑框41"), QStringLiteral(" 请先填写ID.. "));
-    return copyAgain(c);
+    c.out.warn("编辑框41", QStringLiteral(" 请先填写ID.. "));
+    return c.out.copyAgain();
   }
   c.out.publish(queryTag(id, c.text("编辑框42")));
 }
@@ -97,7 +93,7 @@ PageSpec listPage() {
       edit("编辑框41", {290, 16, 32, 20}, kInteger),
       label("标签4", "调用标识", {332, 16, 56, 24}),
       edit("编辑框42", {384, 17, 32, 20}),
-      button("按钮17", "生成", {423, 15, 56, 24}, composeQuery),
+      button("按钮17", "生成", {423, 15, 56, 24}, composer({"编辑框41", "编辑框42"}, composeQuery)),
     }),
 
     group("分组框18", "自定义频道", {1, 243, 488, 244}, {
@@ -109,8 +105,7 @@ PageSpec listPage() {
         label("标签45", "调用条数", {239, 16, 51, 24}),
         edit("编辑框28", {293, 16, 40, 20}, kInteger),
         label("标签46", "文章排序", {341, 16, 48, 24}),
-        combo("组合框15", {397, 18, 80, 20}, {"默认", "ID倒序", "ID正序", "时间倒序", "时间正序"},
-              kTimeDesc),
+        combo("组合框15", {397, 18, 80, 20}, kOrderItems, kTimeDesc),
         label("标签50", "指定关键字", {7, 49, 64, 24}),
         edit("编辑框29", {73, 51, 50, 20}),
         label("标签48", "调用标识", {131, 49, 48, 24}),
@@ -119,7 +114,10 @@ PageSpec listPage() {
         edit("编辑框31", {293, 51, 40, 20}),
         label("标签47", "所属专题", {341, 49, 48, 24}),
         edit("编辑框32", {396, 51, 40, 20}),
-        button("按钮14", "生成", {443, 50, 40, 20}, composeChannelList),
+        button("按钮14", "生成", {443, 50, 40, 20},
+               composer({"编辑框26", "编辑框27", "编辑框32", "编辑框28", "编辑框31", "组合框15",
+                         "编辑框29", "编辑框30"},
+                        composeChannelList)),
       }),
       // Field tags for inside that loop, in its loop variable 编辑框30.
       group("分组框22", "调用其他", {1, 129, 486, 112}, {
@@ -131,11 +129,12 @@ PageSpec listPage() {
         radio("单选框81", "标题样式", {408, 16, 72, 24}, channelField("{$", "['style']}")),
         radio("单选框80", "点击次数", {8, 44, 72, 24}, channelField("{$", "['hits']}")),
         radio("单选框79", "数字排序", {96, 44, 71, 24}, channelField("{$", "['n']}")),
-        radio("单选框78", "分页代码", {184, 45, 72, 24}, pagingCodeOf),
+        radio("单选框78", "分页代码", {184, 45, 72, 24}, composer({"编辑框31"}, pagingCodeOf)),
         radio("单选框77", "结束标签", {255, 44, 72, 24}, fixed("{/loop}")),
         label("标签51", "自定义字段", {8, 76, 64, 24}),
         edit("编辑框33", {74, 78, 69, 20}),
-        button("按钮15", "点击生成", {159, 78, 69, 20}, composeCustomField),
+        button("按钮15", "点击生成", {159, 78, 69, 20},
+                composer({"编辑框33", "编辑框30"}, composeCustomField)),
       }),
     }),
   }};

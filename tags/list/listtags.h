@@ -3,10 +3,9 @@
 #pragma once
 #include <QString>
 
-namespace zt::list {
+#include "tags/loop.h"
 
-// Items of the sort-order list of the custom-channel composer.
-enum Order { kDefault = 0, kIdDesc = 1, kIdAsc = 2, kTimeDesc = 3, kTimeAsc = 4 };
+namespace zt::list {
 
 struct ChannelListInputs {
   QString channel;   // molds, required by the handler
@@ -27,8 +26,6 @@ QString channelListTag(const ChannelListInputs& in);
 
 // "{$<var>['<field>']}".
 QString customField(const QString& var, const QString& field);
-// "{$<pageId>}".
-QString pagingCode(const QString& pageId);
 
 // The single-record query: three lines joined by CR LF, the body field
 // ending in one blank. Without an id the sql attribute would stay open, so

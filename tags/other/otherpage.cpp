@@ -3,6 +3,7 @@
 #include "app/output.h"
 #include "app/pages.h"
 #include "app/textops.h"
+#include "tags/loop.h"
 #include "tags/other/othertags.h"
 
 namespace zt {
@@ -25,8 +26,8 @@ void composeGuestbook(Ctx& c) {
 // leaves the box as it was. Either way the box is copied again, quietly.
 void publishPagingCode(Ctx& c) {
   const QString pageId = c.text("编辑框19");
-  if (text_is_nonempty(pageId)) c.out.write(pagingCode(pageId));
-  else c.out.warn(c.widget("编辑框19"), kNoPageId);
+  if (text_is_nonempty(pageId)) c.out.write(pagingTag(pageId));
+  else c.out.warn("编辑框19", kNoPagingId);
   c.out.copyOut();
 }
 
@@ -58,7 +59,7 @@ PageSpec otherPage() {
     group("分组框25", "缩略图添加到文章", {1, 170, 488, 56}, {
       label("标签6", "图片路径", {20, 21, 56, 24}),
       edit("编辑框25", {81, 23, 56, 20}),
-      button("按钮12", "生成", {149, 21, 56, 24}, composeThumbnail),
+      button("按钮12", "生成", {149, 21, 56, 24}, composer({"编辑框25"}, composeThumbnail)),
     }),
 
     group("分组框11", "留言内容调用", {1, 237, 488, 86}, {
@@ -69,14 +70,16 @@ PageSpec otherPage() {
       label("标签29", "是否回复", {244, 19, 50, 24}),
       combo("组合框11", {300, 21, 60, 20}, {"全部", "已回复", "未回复"}, 0),
       label("标签30", "排序", {374, 19, 32, 24}),
-      combo("组合框12", {405, 21, 79, 20}, {"默认", "ID倒序", "ID正序", "时间倒序", "时间正序"}, 3),
+      combo("组合框12", {405, 21, 79, 20}, kOrderItems, kTimeDesc),
       label("标签31", "调用条数", {10, 51, 80, 24}),
       edit("编辑框17", {63, 53, 43, 20}, kInteger),
       label("标签32", "调用标识", {115, 51, 48, 24}),
       edit("编辑框18", {170, 53, 56, 20}),
       label("标签33", "分页标识", {245, 51, 48, 24}),
       edit("编辑框19", {300, 53, 60, 20}),
-      button("按钮10", "生成", {418, 55, 43, 20}, composeGuestbook),
+      button("按钮10", "生成", {418, 55, 43, 20},
+           composer({"编辑框16", "组合框10", "组合框11", "组合框12", "编辑框17", "编辑框18", "编辑框19"},
+                    composeGuestbook)),
     }),
 
     group("分组框13", "留言其他标签", {1, 329, 488, 72}, {
@@ -89,7 +92,7 @@ PageSpec otherPage() {
       radio("单选框50", "回复内容", {9, 46, 72, 24}, guestbookField("{$", "['reply']}")),
       radio("单选框51", "留言时间", {80, 46, 68, 24}, guestbookField("{fun date('Y-m-d',$", "['addtime'])}")),
       radio("单选框52", "回复时间", {158, 46, 72, 24}, guestbookField("{fun date('Y-m-d',$", "['retime'])}")),
-      radio("单选框53", "分页代码", {236, 46, 72, 24}, publishPagingCode),
+      radio("单选框53", "分页代码", {236, 46, 72, 24}, composer({"编辑框19"}, publishPagingCode)),
       radio("单选框54", "结束标签", {312, 45, 80, 24}, fixed("{/loop}")),
     }),
 
@@ -102,7 +105,8 @@ PageSpec otherPage() {
       edit("编辑框21", {296, 22, 33, 20}, kInteger),
       label("标签38", "调用标识", {346, 20, 48, 24}),
       edit("编辑框22", {399, 22, 33, 20}),
-      button("按钮11", "生成", {446, 22, 33, 20}, composeAd),
+      button("按钮11", "生成", {446, 22, 33, 20},
+           composer({"编辑框20", "组合框14", "编辑框21", "编辑框22"}, composeAd)),
     }),
   }};
 }

@@ -32,13 +32,9 @@ struct AdInputs {
 QString adLoop(const AdInputs& in);
 
 
-// "{$" + paging identifier + "}".
-QString pagingCode(const QString& pageId);
-
 // "<img src='" + path + "' />", or the reminder when the path is empty.
 QString thumbnail(const QString& path);
 
-extern const QString kNoPageId;  // message box text of "分页代码" without an identifier
 extern const QString kNoPath;    // reminder of the thumbnail without a path
 
 }  // namespace zt::other

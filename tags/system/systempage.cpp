@@ -1,7 +1,5 @@
 // Page "系统调用": page-head tags for five page kinds, the three stored head
 // blocks, and the site-wide system tags.
-#include <QTabWidget>
-
 #include "app/output.h"
 #include "app/pages.h"
 
@@ -44,9 +42,10 @@ const QString kSiteSuffix = "-{$GLOBALS['S']['title']}";
 PageSpec systemPage() {
   // The list-page title also turns the inner tab control to its third page,
   // whatever the clipboard did.
-  Handler listTitle = [publish = fixed("{$type['title']}" + kSiteSuffix)](Ctx& c) {
+  Handler listTitle = fixed("{$type['title']}" + kSiteSuffix);
+  listTitle.run = [publish = listTitle.run](Ctx& c) {
     publish(c);
-    static_cast<QTabWidget*>(c.widget("选择夹2"))->setCurrentIndex(2);
+    c.out.turnTab("选择夹2", 2);
   };
 
   return {"系统调用", {

@@ -1,0 +1,114 @@
+#include "app/catalog.h"
+
+#include <QSet>
+
+#include "app/pages.h"
+
+namespace zt {
+
+const QStringList kFrameNames = {"主窗口", "分组框1", "标签1", "编辑框1", "按钮1", "按钮2", "选择夹1", "状态条1"};
+
+namespace {
+
+template <class F>
+void walk(const std::vector<Row>& rows, const QString& group, F&& visit) {
+  for (const Row& r : rows) {
+    visit(r, group);
+    walk(r.children, r.kind == Kind::Group ? r.caption : group, visit);
+  }
+}
+
+const Row* findIn(const std::vector<Row>& rows, const QString& name) {
+  for (const Row& r : rows) {
+    if (r.name == name) return &r;
+    if (const Row* c = findIn(r.children, name)) return c;
+  }
+  return nullptr;
+}
+
+QString labelIn(const std::vector<Row>& rows, const QString& input) {
+  for (size_t i = 0; i < rows.size(); ++i) {
+    if (rows[i].name == input) {
+      if (rows[i].kind == Kind::Check) return rows[i].caption;
+      return i > 0 && rows[i - 1].kind == Kind::Label ? rows[i - 1].caption : QString();
+    }
+    const QString inner = labelIn(rows[i].children, input);
+    if (!inner.isNull()) return inner;
+  }
+  return QString();  // null: not found here
+}
+
+std::vector<PageSpec> makePages() {
+  std::vector<PageSpec> all;
+  for (PageSpec (*table)() : {homePage, systemPage, otherPage, listPage, contentPage, effectsPage, helpPage})
+    all.push_back(table());
+  const QStringList faults = checkPages(all);
+  if (!faults.isEmpty()) qFatal("The page tables have faults:\n%s", qPrintable(faults.join(u'\n')));
+  return all;
+}
+
+}  // namespace
+
+bool isInput(const Row& row) {
+  return row.kind == Kind::Edit || row.kind == Kind::Check || row.kind == Kind::Combo;
+}
+
+const Row* findRow(const PageSpec& page, const QString& name) { return findIn(page.rows, name); }
+
+QString labelOf(const PageSpec& page, const QString& input) {
+  const QString l = labelIn(page.rows, input);
+  return l.isNull() ? QString("") : l;
+}
+
+QStringList checkPages(const std::vector<PageSpec>& all) {
+  QStringList faults;
+  QSet<QString> seen(kFrameNames.begin(), kFrameNames.end());
+  auto claim = [&](const QString& name, const QString& where) {
+    if (name.isEmpty()) return;
+    if (seen.contains(name)) faults << QStringLiteral("%1: the name %2 is used twice").arg(where, name);
+    seen.insert(name);
+  };
+  for (const PageSpec& page : all) {
+    walk(page.rows, QString(), [&](const Row& r, const QString&) {
+      claim(r.name, page.caption);
+      claim(r.onClick.storage, page.caption);
+      for (const QString& read : r.onClick.reads) {
+        const Row* input = findRow(page, read);
+        if (!input)
+          faults << QStringLiteral("%1: %2 reads %3, which the page does not have").arg(page.caption, r.name, read);
+        else if (!isInput(*input))
+          faults << QStringLiteral("%1: %2 reads %3, which is no input").arg(page.caption, r.name, read);
+      }
+    });
+  }
+  return faults;
+}
+
+const std::vector<PageSpec>& pages() {
+  static const std::vector<PageSpec> all = makePages();
+  return all;
+}
+
+const std::vector<Generator>& generators() {
+  static const std::vector<Generator> all = [] {
+    std::vector<Generator> list;
+    const auto& ps = pages();
+    for (int i = 0; i < int(ps.size()); ++i) {
+      walk(ps[i].rows, QString(), [&](const Row& r, const QString& group) {
+        if ((r.kind == Kind::Radio || r.kind == Kind::Button) && r.onClick &&
+            r.onClick.kind != Publishes::Nothing)
+          list.push_back({&r, i, group});
+      });
+    }
+    return list;
+  }();
+  return all;
+}
+
+const Generator* findGenerator(const QString& name) {
+  for (const Generator& g : generators())
+    if (g.row->name == name) return &g;
+  return nullptr;
+}
+
+}  // namespace zt

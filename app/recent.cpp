@@ -1,0 +1,94 @@
+#include "app/recent.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+#include "app/search.h"
+
+namespace zt {
+namespace {
+
+constexpr int kFormat = 1;
+
+// A note on standard error: the list goes on without the store.
+void note(const QString& text) { qWarning("zorvan-tags: %s", qPrintable(text)); }
+
+}  // namespace
+
+QString RecentOutputs::defaultPath() {
+  return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/recent-outputs.json");
+}
+
+void RecentOutputs::load() {
+  texts_.clear();
+  sizes_.clear();
+  QFile f(path_);
+  if (!f.exists()) return;
+  if (!f.open(QIODevice::ReadOnly)) {
+    note(QStringLiteral("cannot read the recent outputs %1: %2; starting with none").arg(path_, f.errorString()));
+    return;
+  }
+  QJsonParseError error;
+  const QJsonDocument doc = QJsonDocument::fromJson(f.read(kMaxBytes * 8), &error);
+  const QJsonObject root = doc.object();
+  const QJsonValue list = root.value(QStringLiteral("texts"));
+  if (error.error != QJsonParseError::NoError || root.value(QStringLiteral("format")).toInt() != kFormat ||
+      !list.isArray()) {
+    note(QStringLiteral("the recent outputs %1 are damaged; starting with none").arg(path_));
+    return;
+  }
+  QStringList read;
+  for (const QJsonValue& v : list.toArray()) {
+    if (!v.isString()) {
+      note(QStringLiteral("the recent outputs %1 are damaged; starting with none").arg(path_));
+      return;
+    }
+    read << v.toString();
+  }
+  // Added oldest first, so the limits hold whatever the file says.
+  for (auto it = read.crbegin(); it != read.crend(); ++it) add(*it);
+}
+
+bool RecentOutputs::save() const {
+  QDir().mkpath(QFileInfo(path_).absolutePath());
+  QSaveFile f(path_);
+  f.setDirectWriteFallback(false);
+  QJsonObject root{{"format", kFormat}, {"texts", QJsonArray::fromStringList(texts_)}};
+  const QByteArray bytes = QJsonDocument(root).toJson(QJsonDocument::Compact);
+  if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.flush() || !f.commit()) {
+    note(QStringLiteral("cannot write the recent outputs %1: %2").arg(path_, f.errorString()));
+    f.cancelWriting();
+    return false;
+  }
+  return true;
+}
+
+void RecentOutputs::add(const QString& text) {
+  // A text over the whole limit cannot be kept; it does not push the
+  // others out either.
+  const qsizetype size = text.toUtf8().size();
+  if (text.isEmpty() || size > kMaxBytes) return;
+  if (const qsizetype at = texts_.indexOf(text); at >= 0) {
+    texts_.removeAt(at);
+    sizes_.removeAt(at);
+  }
+  texts_.prepend(text);
+  sizes_.prepend(size);
+  qsizetype bytes = 0, keep = 0;
+  while (keep < texts_.size() && keep < kMaxTexts && bytes + sizes_[keep] <= kMaxBytes) bytes += sizes_[keep++];
+  texts_.resize(keep);
+  sizes_.resize(keep);
+}
+
+QString RecentOutputs::caption(const QString& text) {
+  const QString line = firstLine(text);
+  return line.size() > 40 ? line.left(40) + QStringLiteral("…") : line;
+}
+
+}  // namespace zt

@@ -1,0 +1,155 @@
+// Screen readers: every control of every page walked through QAccessible;
+// inputs are named by their labels, radio buttons described by what they
+// would publish, following the inputs.
+#include <QAccessible>
+#include <QRadioButton>
+
+#include "app/builder.h"
+#include "app/catalog.h"
+#include "app/headless.h"
+#include "fixture.h"
+#include "values.h"
+
+namespace {
+
+bool isInputRole(QAccessible::Role r) {
+  return r == QAccessible::EditableText || r == QAccessible::ComboBox || r == QAccessible::SpinBox ||
+         r == QAccessible::CheckBox;
+}
+
+// Every interface below iface, depth first.
+void walk(QAccessibleInterface* iface, QList<QAccessibleInterface*>& all) {
+  for (int i = 0; i < iface->childCount(); ++i) {
+    QAccessibleInterface* c = iface->child(i);
+    if (!c) continue;
+    all << c;
+    walk(c, all);
+  }
+}
+
+// What a screen reader announces as the input's name: its Name, and for a
+// drop-down list, whose Name on Linux is its current item, the label it is
+// labelled by.
+QString nameOf(QAccessibleInterface* iface) {
+  if (iface->role() == QAccessible::ComboBox) {
+    const auto labels = iface->relations(QAccessible::Label);  // the labels of this one
+    return labels.isEmpty() ? QString() : labels.first().first->text(QAccessible::Name);
+  }
+  return iface->text(QAccessible::Name);
+}
+
+QString description(QWidget* w) {
+  QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(w);
+  return iface ? iface->text(QAccessible::Description) : QStringLiteral("<no interface>");
+}
+
+// What the core says the generator publishes over the given inputs: its
+// text or its warning.
+QString expected(const zt::Generator& g, const zt::Inputs& in) {
+  const zt::Outcome o = zt::runGenerator(g, in);
+  return o.warnings.isEmpty() ? o.clipboard : o.warnings.join(u'\n');
+}
+
+}  // namespace
+
+class TestAccessible : public QObject {
+  Q_OBJECT
+ private slots:
+  void initTestCase() { zt::setupApplication(); }
+
+  void everyInputIsNamed_data() {
+    QTest::addColumn<int>("page");
+    for (int i = 0; i < int(zt::pages().size()); ++i) QTest::addRow("%s", qPrintable(zt::pages()[i].caption)) << i;
+  }
+  void everyInputIsNamed() {
+    QFETCH(int, page);
+    Window t;
+    auto* tabs = t.find<QTabWidget>("选择夹1");
+    tabs->setCurrentIndex(page);
+    QList<QAccessibleInterface*> all;
+    walk(QAccessible::queryAccessibleInterface(tabs->widget(page)), all);
+    int inputs = 0;
+    QStringList unnamed;
+    for (QAccessibleInterface* iface : all) {
+      if (!isInputRole(iface->role())) continue;
+      ++inputs;
+      QWidget* w = qobject_cast<QWidget*>(iface->object());
+      const QString name = nameOf(iface);
+      if (name.trimmed().isEmpty()) unnamed << (w ? w->objectName() : QStringLiteral("?"));
+      // An input named in the table has its label's caption.
+      if (w && !w->objectName().isEmpty()) {
+        const QString label = zt::labelOf(zt::pages()[page], w->objectName()).trimmed();
+        if (!label.isEmpty()) QCOMPARE(name, label);
+      }
+    }
+    QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(u' ')));
+    if (page != 1 && page < 5) QVERIFY(inputs > 0);  // page 1 holds only radio buttons
+  }
+
+  void namesOfSomeInputs_data() {
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("edit") << "编辑框3" << "个数";
+    QTest::newRow("lower-case edit") << "编辑框2" << "标识";
+    QTest::newRow("drop-down list") << "组合框13" << "频道类型";
+    QTest::newRow("check box: its caption") << "选择框1" << "简介";
+  }
+  void namesOfSomeInputs() {
+    QFETCH(QString, input);
+    QFETCH(QString, name);
+    Window t;
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(t.find(input));
+    QVERIFY(iface);
+    QCOMPARE(nameOf(iface), name);
+    QCOMPARE(t.find(input)->accessibleName().isEmpty(), input.startsWith(u"选择框"));
+  }
+
+  // In a fresh window each radio button is described by what the core
+  // publishes over a fresh page's inputs; after the inputs it reads change
+  // through the widgets, by what it publishes over those.
+  void radioDescriptionsFollowTheInputs() {
+    Window t;
+    int radios = 0, followed = 0;
+    for (const zt::Generator& g : zt::generators()) {
+      if (g.row->kind != zt::Kind::Radio) continue;
+      ++radios;
+      auto* radio = t.find<QRadioButton>(g.row->name);
+      zt::PageValues fresh(zt::pages()[g.page]);
+      QCOMPARE(description(radio), expected(g, fresh));
+      if (g.row->onClick.reads.isEmpty()) continue;
+      zt::PageValues second(zt::pages()[g.page]);
+      for (const auto& [input, value] : secondSet(g)) {
+        QVERIFY(!second.set(*input, value));
+        QWidget* w = t.find(input->name);
+        if (auto* e = qobject_cast<QLineEdit*>(w)) e->setText(value);
+        else if (auto* c = qobject_cast<QComboBox*>(w)) c->setCurrentIndex(value.toInt());
+        else if (auto* b = qobject_cast<QAbstractButton*>(w)) b->setChecked(value == u"1");
+      }
+      const QString now = expected(g, second);
+      QCOMPARE(description(radio), now);
+      if (now != expected(g, fresh)) ++followed;
+      // Back to the fresh values for the next radio button of the page.
+      for (const auto& [input, value] : secondSet(g)) {
+        QWidget* w = t.find(input->name);
+        if (auto* e = qobject_cast<QLineEdit*>(w)) e->setText(input->caption);
+        else if (auto* c = qobject_cast<QComboBox*>(w)) c->setCurrentIndex(input->initial);
+        else if (auto* b = qobject_cast<QAbstractButton*>(w)) b->setChecked(input->initial != 0);
+      }
+      QCOMPARE(description(radio), expected(g, fresh));
+    }
+    QVERIFY(radios > 100);
+    QVERIFY(followed > 20);
+  }
+
+  // Typed key by key, as a user would.
+  void typingUpdatesTheDescription() {
+    Window t;
+    t.find<QLineEdit>("编辑框8")->clear();
+    t.type("编辑框8", QStringLiteral("art"));
+    QCOMPARE(description(t.find("单选框35")), QStringLiteral("{$art['title']}"));
+    QCOMPARE(description(t.find("单选框35")), t.find<QRadioButton>("单选框35")->accessibleDescription());
+  }
+};
+
+QTEST_MAIN(TestAccessible)
+#include "tst_accessible.moc"

@@ -1,0 +1,192 @@
+// The command line: what --print gives, the listing, the errors and their
+// exit codes, and the real program run with no display.
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QtTest>
+
+#include "app/cli.h"
+
+namespace {
+struct Run {
+  int code;
+  QByteArray out, err;
+};
+Run cli(QStringList args) {
+  Run r;
+  args.prepend("zorvan-tags");
+  r.code = zt::runCommandLine(args, r.out, r.err);
+  return r;
+}
+}  // namespace
+
+class TestCli : public QObject {
+  Q_OBJECT
+ private slots:
+  void print_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QByteArray>("out");
+    QTest::newRow("fixed") << QStringList{"--print", "单选框22"} << QByteArray("{$positions}");
+    QTest::newRow("field, default variable") << QStringList{"--print", "单选框35"} << QByteArray("{$v['title']}");
+    QTest::newRow("field, set variable") << QStringList{"--print", "单选框35", "--set", "编辑框8=art"}
+                                         << QByteArray("{$art['title']}");
+    QTest::newRow("value with = and blanks") << QStringList{"--print", "单选框35", "--set", "编辑框8= a=b "}
+                                             << QByteArray("{$ a=b ['title']}");
+    QTest::newRow("stored, CR LF kept") << QStringList{"--print", "单选框13"}
+        << QByteArray("<title>{$GLOBALS['S']['title']}</title>\r\n"
+                      "<meta name=\"description\" content=\"{$GLOBALS['S']['description']}\" />\r\n"
+                      "<meta name=\"keywords\" content=\"{$GLOBALS['S']['keywords']}\" />");
+    QTest::newRow("stored, --lf") << QStringList{"--print", "单选框13", "--lf"}
+        << QByteArray("<title>{$GLOBALS['S']['title']}</title>\n"
+                      "<meta name=\"description\" content=\"{$GLOBALS['S']['description']}\" />\n"
+                      "<meta name=\"keywords\" content=\"{$GLOBALS['S']['keywords']}\" />");
+    QTest::newRow("--lf, no break to change") << QStringList{"--lf", "--print", "单选框35"} << QByteArray("{$v['title']}");
+    QTest::newRow("combo by index and caption")
+        << QStringList{"--print", "按钮5", "--set", "组合框13=1", "--set", "组合框7=ID正序", "--set", "编辑框7=5"}
+        << QByteArray("{loop table=\"product\" orderby=\"orders|desc,id\" limit=\"5\"}");
+    QTest::newRow("check box") << QStringList{"--print", "按钮3", "--set", "选择框3=0", "--set", "选择框2=1"}
+                               << QByteArray("{loop table=\"classtype\"}");
+    QTest::newRow("lower-case box") << QStringList{"--print", "按钮3", "--set", "编辑框2=NAV"}
+                                    << QByteArray("{loop table=\"classtype\" as=\"nav\" mshow=\"1\" not=\"1\"}");
+    QTest::newRow("last --set wins") << QStringList{"--print", "单选框35", "--set", "编辑框8=a", "--set", "编辑框8=b"}
+                                     << QByteArray("{$b['title']}");
+    QTest::newRow("input of the page not read") << QStringList{"--print", "单选框35", "--set", "编辑框3=4"}
+                                                << QByteArray("{$v['title']}");
+  }
+  void print() {
+    QFETCH(QStringList, args);
+    QFETCH(QByteArray, out);
+    const Run r = cli(args);
+    QCOMPARE(r.err, QByteArray());
+    QCOMPARE(r.out, out);
+    QCOMPARE(r.code, 0);
+  }
+
+  void errors_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("err");  // a part of the one line on standard error
+    QTest::newRow("unknown generator") << QStringList{"--print", "单选框999"} << 2 << "Unknown generator: 单选框999 (zorvan-tags --list";
+    QTest::newRow("an input is no generator") << QStringList{"--print", "编辑框8"} << 2 << "Unknown generator: 编辑框8";
+    QTest::newRow("unknown input") << QStringList{"--print", "单选框35", "--set", "编辑框999=1"} << 2 << "Unknown input: 编辑框999";
+    QTest::newRow("input of another page") << QStringList{"--print", "单选框35", "--set", "编辑框26=x"} << 2
+                                           << "编辑框26 is no input of page \"首页调用\"";
+    QTest::newRow("no input: a label") << QStringList{"--print", "单选框35", "--set", "标签3=x"} << 2 << "Unknown input: 标签3";
+    QTest::newRow("letter in a digits box") << QStringList{"--print", "按钮5", "--set", "编辑框7=1a"} << 2
+                                            << "编辑框7 takes only the digits 0-9 and '-'";
+    QTest::newRow("check value") << QStringList{"--print", "按钮3", "--set", "选择框1=yes"} << 2 << "选择框1 is a check box: give 0 or 1";
+    QTest::newRow("index past the list") << QStringList{"--print", "按钮5", "--set", "组合框13=2"} << 2
+                                         << "组合框13 is a drop-down list: give an index from 0 to 1 or one of: 文章, 商品";
+    QTest::newRow("negative index") << QStringList{"--print", "按钮5", "--set", "组合框13=-1"} << 2 << "组合框13 is a drop-down list";
+    QTest::newRow("caption not in the list") << QStringList{"--print", "按钮5", "--set", "组合框13=文"} << 2 << "组合框13 is a drop-down list";
+    QTest::newRow("read-only box") << QStringList{"--print", "按钮17", "--set", "编辑框40=x"} << 2 << "编辑框40 is read-only";
+    QTest::newRow("set without =") << QStringList{"--print", "单选框35", "--set", "编辑框8"} << 2 << "--set wants INPUT=VALUE";
+    QTest::newRow("unknown option") << QStringList{"--prnt", "单选框35"} << 2 << "Unknown option 'prnt'";
+    QTest::newRow("nothing to do") << QStringList{"--set", "编辑框8=a"} << 2 << "--set goes with --print NAME";
+    QTest::newRow("--lf without --print") << QStringList{"--lf"} << 2 << "--lf goes with --print NAME";
+    QTest::newRow("--lf with --list") << QStringList{"--list", "--lf"} << 2 << "--list takes no --print, --set or --lf";
+    QTest::newRow("stray argument") << QStringList{"单选框35"} << 2 << "Unexpected argument: 单选框35";
+    QTest::newRow("paging warning") << QStringList{"--print", "单选框43"} << 1 << " 你没有设置分页标识\r\n\r\n   请先设置分页标识.. \n";
+    QTest::newRow("query without id") << QStringList{"--print", "按钮17"} << 1 << " 请先填写ID.. \n";
+  }
+  void errors() {
+    QFETCH(QStringList, args);
+    QFETCH(int, code);
+    QFETCH(QString, err);
+    const Run r = cli(args);
+    QCOMPARE(r.code, code);
+    QCOMPARE(r.out, QByteArray());
+    QVERIFY2(QString::fromUtf8(r.err).contains(err), r.err.constData());
+    if (code == 2) QCOMPARE(r.err.count('\n'), 1);  // one line
+  }
+
+  void listing() {
+    const Run r = cli({"--list"});
+    QCOMPARE(r.code, 0);
+    const QList<QByteArray> lines = r.out.split('\n');
+    QVERIFY(lines.size() > 100);
+    QCOMPARE(lines.last(), QByteArray());  // every line ends in a newline
+    QVERIFY(lines.contains(QStringLiteral("单选框35\t首页调用\t其他标签\t文章标题").toUtf8()));
+    // A caption's own line break does not break the listing.
+    QVERIFY(lines.contains(QStringLiteral("单选框93\t列表页\t列表页调用\t分页CSS").toUtf8()));
+    for (const QByteArray& l : lines.mid(0, lines.size() - 1)) QCOMPARE(l.count('\t'), 3);
+
+    const Run j = cli({"--list", "--json"});
+    QCOMPARE(j.code, 0);
+    const QJsonArray all = QJsonDocument::fromJson(j.out).array();
+    QCOMPARE(all.size(), lines.size() - 1);
+    QJsonObject loop;
+    for (const auto& v : all)
+      if (v.toObject()["name"].toString() == "按钮5") loop = v.toObject();
+    QCOMPARE(loop["kind"].toString(), "composer");
+    QCOMPARE(loop["page"].toString(), "首页调用");
+    QCOMPARE(loop["group"].toString(), "文章调用");
+    const QJsonObject first = loop["inputs"].toArray().first().toObject();
+    QCOMPARE(first["name"].toString(), "组合框13");
+    QCOMPARE(first["kind"].toString(), "combo");
+    QCOMPARE(first["label"].toString(), "频道类型");
+    QCOMPARE(first["items"].toArray(), QJsonArray({"文章", "商品"}));
+    QStringList kinds;
+    for (const auto& v : all) kinds << v.toObject()["kind"].toString();
+    kinds.removeDuplicates();
+    kinds.sort();
+    QCOMPARE(kinds, QStringList({"composer", "field", "fixed", "stored"}));
+  }
+
+  void helpAndVersion() {
+    const Run h = cli({"--help"});
+    QCOMPARE(h.code, 0);
+    QVERIFY(h.out.contains("--print <NAME>"));
+    QVERIFY(h.out.contains("--lf"));
+    QVERIFY(h.out.contains("Exit codes"));
+    const Run v = cli({"--version"});
+    QCOMPARE(v.code, 0);
+    QVERIFY(v.out.startsWith("zorvan-tags 1."));
+  }
+
+  // The real program, with no display at all.
+  void realProgram_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QByteArray>("out");
+    QTest::addColumn<QByteArray>("errStart");
+    QTest::newRow("print") << QStringList{"--print", "单选框35", "--set", "编辑框8=art"} << 0
+                           << QByteArray("{$art['title']}") << QByteArray();
+    QTest::newRow("bare CR kept") << QStringList{"--print", "单选框107"} << 0 << QByteArray() << QByteArray();
+    QTest::newRow("bare CR made LF") << QStringList{"--print", "单选框107", "--lf"} << 0 << QByteArray() << QByteArray();
+    QTest::newRow("unknown") << QStringList{"--print", "nope"} << 2 << QByteArray() << QByteArray("Unknown generator: nope");
+    QTest::newRow("warning") << QStringList{"--print", "单选框43"} << 1 << QByteArray()
+                             << QStringLiteral(" 你没有设置分页标识\r\n").toUtf8();
+  }
+  void realProgram() {
+    QFETCH(QStringList, args);
+    QFETCH(int, code);
+    QFETCH(QByteArray, out);
+    QFETCH(QByteArray, errStart);
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove("DISPLAY");
+    env.remove("WAYLAND_DISPLAY");
+    env.insert("QT_QPA_PLATFORM", "");
+    p.setProcessEnvironment(env);
+    p.start(ZORVAN_TAGS_EXE, args);
+    QVERIFY(p.waitForFinished(20000));
+    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(p.exitCode(), code);
+    const QByteArray stdOut = p.readAllStandardOutput();
+    if (QTest::currentDataTag() == QByteArray("bare CR kept")) {
+      QVERIFY(stdOut.endsWith('\r'));  // the marquee snippet ends in a bare CR, no newline added
+      QVERIFY(!stdOut.contains("\r\r\n\n"));
+    } else if (QTest::currentDataTag() == QByteArray("bare CR made LF")) {
+      QVERIFY(stdOut.endsWith("</marquee>\n"));  // its closing bare CR, now LF
+      QVERIFY(!stdOut.contains('\r'));
+    } else {
+      QCOMPARE(stdOut, out);
+    }
+    QVERIFY(p.readAllStandardError().startsWith(errStart));
+  }
+};
+
+QTEST_APPLESS_MAIN(TestCli)
+#include "tst_cli.moc"

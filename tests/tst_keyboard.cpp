@@ -1,0 +1,233 @@
+// The window without a mouse: Ctrl+1 … Ctrl+7 and Ctrl+PgDown/PgUp turn
+// the pages, Tab follows each page's reading order, Space publishes like a
+// click, Enter does nothing, and every menu entry shows its shortcut.
+#include <QMenu>
+#include <QMenuBar>
+#include <QRadioButton>
+#include <QTabBar>
+
+#include "app/catalog.h"
+#include "fixture.h"
+
+namespace {
+
+// The page-level group a control stands in (itself when it stands on the
+// page directly).
+QWidget* topGroup(QWidget* w, QWidget* page) {
+  while (w->parentWidget() && w->parentWidget() != page) w = w->parentWidget();
+  return w;
+}
+
+void keyToFocus(int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+  QWidget* f = QApplication::focusWidget();
+  QVERIFY(f);
+  QTest::keyClick(f, Qt::Key(key), mods);
+}
+
+QList<QAction*> entries(QMenu* menu) {
+  QList<QAction*> all;
+  for (QAction* a : menu->actions()) {
+    if (a->isSeparator()) continue;
+    if (a->menu()) all << entries(a->menu());
+    else all << a;
+  }
+  return all;
+}
+
+}  // namespace
+
+class TestKeyboard : public QObject {
+  Q_OBJECT
+ private slots:
+  void initTestCase() { zt::setupApplication(); }
+
+  void ctrlDigitTurnsThePage_data() {
+    QTest::addColumn<int>("page");
+    for (int i = 6; i >= 0; --i) QTest::addRow("Ctrl+%d", i + 1) << i;
+  }
+  void ctrlDigitTurnsThePage() {
+    QFETCH(int, page);
+    Window t;
+    auto* tabs = t.find<QTabWidget>("选择夹1");
+    tabs->setCurrentIndex(page == 3 ? 2 : 3);
+    t.find("编辑框1")->setFocus();  // from the output box, outside the pages
+    keyToFocus(Qt::Key_1 + page, Qt::ControlModifier);
+    QCOMPARE(tabs->currentIndex(), page);
+    auto* entry = t.w.findChild<QAction*>(QStringLiteral("page%1").arg(page + 1));
+    QVERIFY(entry);
+    QCOMPARE(entry->shortcut(), QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_1 + page)));
+    QCOMPARE(entry->text(), tabs->tabText(page).trimmed());
+    QCOMPARE(t.clip.puts, 0);
+  }
+
+  void ctrlPageDownAndUp() {
+    Window t;
+    auto* tabs = t.find<QTabWidget>("选择夹1");
+    t.find("单选框35")->setFocus();
+    keyToFocus(Qt::Key_PageDown, Qt::ControlModifier);
+    QCOMPARE(tabs->currentIndex(), 1);
+    t.find("单选框22")->setFocus();
+    keyToFocus(Qt::Key_PageDown, Qt::ControlModifier);
+    QCOMPARE(tabs->currentIndex(), 2);
+    keyToFocus(Qt::Key_PageUp, Qt::ControlModifier);
+    QCOMPARE(tabs->currentIndex(), 1);
+    // From the output box as well, and round the ends.
+    t.find("编辑框1")->setFocus();
+    tabs->setCurrentIndex(6);
+    keyToFocus(Qt::Key_PageDown, Qt::ControlModifier);
+    QCOMPARE(tabs->currentIndex(), 0);
+    keyToFocus(Qt::Key_PageUp, Qt::ControlModifier);
+    QCOMPARE(tabs->currentIndex(), 6);
+    QCOMPARE(t.w.findChild<QAction*>("nextPage")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_PageDown));
+    QCOMPARE(t.w.findChild<QAction*>("previousPage")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_PageUp));
+    QCOMPARE(t.clip.puts, 0);
+  }
+
+  // Ctrl+Tab inside a page, as the tab control gives it.
+  void ctrlTab() {
+    Window t;
+    auto* tabs = t.find<QTabWidget>("选择夹1");
+    t.find("编辑框3")->setFocus();
+    keyToFocus(Qt::Key_Tab, Qt::ControlModifier);
+    QCOMPARE(tabs->currentIndex(), 1);
+  }
+
+  // Tab from the page strip walks every control of the page once, group by
+  // group, each group's controls line by line and left to right.
+  void tabFollowsTheReadingOrder_data() {
+    QTest::addColumn<int>("page");
+    for (int i = 0; i < int(zt::pages().size()); ++i) QTest::addRow("%s", qPrintable(zt::pages()[i].caption)) << i;
+  }
+  void tabFollowsTheReadingOrder() {
+    QFETCH(int, page);
+    Window t;
+    auto* tabs = t.find<QTabWidget>("选择夹1");
+    tabs->setCurrentIndex(page);
+    QWidget* pageWidget = tabs->widget(page);
+    QList<QWidget*> reachable;
+    for (QWidget* w : pageWidget->findChildren<QWidget*>())
+      if (w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy()) reachable << w;
+
+    tabs->tabBar()->setFocus(Qt::TabFocusReason);
+    QList<QWidget*> walked;
+    for (int i = 0; i < 400; ++i) {
+      keyToFocus(Qt::Key_Tab);
+      QWidget* f = QApplication::focusWidget();
+      if (!pageWidget->isAncestorOf(f) || walked.contains(f)) break;
+      walked << f;
+    }
+    QStringList names;
+    for (QWidget* w : walked) names << w->objectName();
+    QCOMPARE(walked.size(), reachable.size());
+    for (QWidget* w : reachable) QVERIFY2(walked.contains(w), qPrintable(w->objectName()));
+
+    // Shift+Tab walks the same controls back.
+    walked.last()->setFocus(Qt::TabFocusReason);
+    for (qsizetype i = walked.size() - 2; i >= 0; --i) {
+      keyToFocus(Qt::Key_Tab, Qt::ShiftModifier);
+      QCOMPARE(QApplication::focusWidget(), walked[i]);
+    }
+
+    QList<QWidget*> groupsLeft;
+    for (qsizetype i = 1; i < walked.size(); ++i) {
+      QWidget *a = walked[i - 1], *b = walked[i];
+      const QString pair = a->objectName() + QStringLiteral(" → ") + b->objectName() + QStringLiteral(" in ") + names.join(u' ');
+      QWidget *ga = topGroup(a, pageWidget), *gb = topGroup(b, pageWidget);
+      if (ga != gb) {
+        QVERIFY2(!groupsLeft.contains(gb), qPrintable(QStringLiteral("back into a group: ") + pair));
+        groupsLeft << ga;
+      }
+      if (a->parentWidget() != b->parentWidget()) continue;
+      const QRect ra = a->geometry(), rb = b->geometry();
+      QVERIFY2(rb.bottom() >= ra.top(), qPrintable(QStringLiteral("up a line: ") + pair));
+      const bool sameLine = rb.top() <= ra.bottom() && ra.top() <= rb.bottom();
+      if (sameLine && rb.center().y() <= ra.bottom())
+        QVERIFY2(rb.left() > ra.left(), qPrintable(QStringLiteral("right to left: ") + pair));
+    }
+  }
+
+  void spacePublishesLikeAClick_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("radio button") << "单选框35" << "{$v['title']}";
+    QTest::newRow("radio button of another page") << "单选框22" << "{$positions}";
+    QTest::newRow("button") << "按钮5" << "{loop table=\"article\"}";
+  }
+  void spacePublishesLikeAClick() {
+    QFETCH(QString, name);
+    QFETCH(QString, text);
+    Window t;
+    auto* b = t.find<QAbstractButton>(name);
+    t.reveal(b);
+    b->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(b, Qt::Key_Space);
+    QCOMPARE(t.box(), text);
+    QCOMPARE(Window::clipboard(), text);
+    QCOMPARE(t.status(), QStringLiteral("    复制成功"));
+    // Again on a radio button already selected: it publishes again.
+    t.publish(QStringLiteral("other"));
+    QTest::keyClick(b, Qt::Key_Space);
+    QCOMPARE(t.box(), text);
+    QCOMPARE(QApplication::focusWidget(), b);
+  }
+
+  void enterMovesNoFocusAndPressesNothing_data() {
+    QTest::addColumn<QString>("name");
+    QTest::newRow("radio button") << "单选框35";
+    QTest::newRow("generate button") << "按钮5";
+    QTest::newRow("edit box") << "编辑框7";
+    QTest::newRow("drop-down list") << "组合框13";
+    QTest::newRow("check box") << "选择框1";
+  }
+  void enterMovesNoFocusAndPressesNothing() {
+    QFETCH(QString, name);
+    Window t;
+    QWidget* w = t.find(name);
+    w->setFocus(Qt::TabFocusReason);
+    const bool wasChecked = qobject_cast<QAbstractButton*>(w) && qobject_cast<QAbstractButton*>(w)->isChecked();
+    for (int key : {Qt::Key_Return, Qt::Key_Enter}) QTest::keyClick(w, Qt::Key(key));
+    QCOMPARE(QApplication::focusWidget(), w);
+    QCOMPARE(t.clip.puts, 0);
+    QCOMPARE(t.box(), QString());
+    if (auto* b = qobject_cast<QAbstractButton*>(w)) QCOMPARE(b->isChecked(), wasChecked);
+  }
+
+  // Every entry of every menu has a shortcut, shown beside its caption, and
+  // no two entries share one (a shared one would start neither).
+  void everyMenuEntryShowsItsShortcut() {
+    Window t;
+    QList<QAction*> all;
+    for (QAction* top : t.w.menuBar()->actions()) {
+      QVERIFY(top->menu());
+      all << entries(top->menu());
+    }
+    QVERIFY(all.size() >= 14);
+    QSet<QString> seen;
+    for (QAction* a : all) {
+      QVERIFY2(!a->shortcut().isEmpty(), qPrintable(a->text()));
+      const QString key = a->shortcut().toString();
+      QVERIFY2(!seen.contains(key), qPrintable(key));
+      seen.insert(key);
+    }
+  }
+
+  void shortcutsReachTheirEntries_data() {
+    QTest::addColumn<QString>("action");
+    QTest::newRow("Ctrl+Shift+L") << "lineBreaksUnix";
+    QTest::newRow("Ctrl+Shift+R") << "lineBreaksAsStored";
+    QTest::newRow("Ctrl+Q") << "关闭";
+  }
+  void shortcutsReachTheirEntries() {
+    QFETCH(QString, action);
+    Window t;
+    auto* a = t.w.findChild<QAction*>(action);
+    QSignalSpy triggered(a, &QAction::triggered);
+    t.find("编辑框3")->setFocus();
+    const QKeyCombination key = a->shortcut()[0];
+    keyToFocus(key.key(), key.keyboardModifiers());
+    QCOMPARE(triggered.count(), 1);
+  }
+};
+
+QTEST_MAIN(TestKeyboard)
+#include "tst_keyboard.moc"

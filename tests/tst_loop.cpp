@@ -1,0 +1,50 @@
+// The loop pieces every page's composers share: one table over the clause
+// rule, the page-or-limit rule, the five sort orders and the paging tag.
+#include <QtTest>
+
+#include "tags/loop.h"
+
+class TestLoop : public QObject {
+  Q_OBJECT
+ private slots:
+  void pieces_data() {
+    QTest::addColumn<QString>("made");
+    QTest::addColumn<QString>("expected");
+    // The record variable: "v" only when the box is empty; blanks count.
+    QTest::newRow("field, no variable") << zt::loopField({}, u"{$", u"['n']}") << "{$v['n']}";
+    QTest::newRow("field, variable") << zt::loopField("m", u"{fun typename($", u"['tid'])}")
+                                     << "{fun typename($m['tid'])}";
+    QTest::newRow("field, blank variable") << zt::loopField(" ", u"{$", u"['n']}") << "{$ ['n']}";
+    // A clause only for a filled value, written as typed.
+    QTest::newRow("clause") << zt::clause(u"tid", "3") << " tid=\"3\"";
+    QTest::newRow("clause, empty") << zt::clause(u"tid", "") << "";
+    QTest::newRow("clause, blank and quote") << zt::clause(u"as", " a\"") << " as=\" a\"\"";
+    // The count decides: page with an identifier (identifier first), limit
+    // without one, nothing without a count.
+    QTest::newRow("limit") << zt::countClause("10", "") << " limit=\"10\"";
+    QTest::newRow("page") << zt::countClause("10", "pg") << " page=\"pg,10\"";
+    QTest::newRow("page, blank identifier") << zt::countClause("10", " ") << " page=\" ,10\"";
+    QTest::newRow("no count") << zt::countClause("", "pg") << "";
+    // The five orders, and nothing for a choice outside the list.
+    QTest::newRow("order default") << zt::orderClause(zt::kDefaultOrder).toString() << "";
+    QTest::newRow("order id desc") << zt::orderClause(zt::kIdDesc).toString() << " orderby=\"orders|desc,id|desc\"";
+    QTest::newRow("order id asc") << zt::orderClause(zt::kIdAsc).toString() << " orderby=\"orders|desc,id\"";
+    QTest::newRow("order time desc") << zt::orderClause(zt::kTimeDesc).toString()
+                                     << " orderby=\"orders|desc,addtime|desc\"";
+    QTest::newRow("order time asc") << zt::orderClause(zt::kTimeAsc).toString() << " orderby=\"orders|desc,addtime\"";
+    QTest::newRow("order none") << zt::orderClause(-1).toString() << "";
+    QTest::newRow("order past the list") << zt::orderClause(5).toString() << "";
+    QTest::newRow("paging tag") << zt::pagingTag("page") << "{$page}";
+    QTest::newRow("paging tag, blank") << zt::pagingTag(" ") << "{$ }";
+    QTest::newRow("paging warning") << zt::kNoPagingId << " 你没有设置分页标识\r\n\r\n   请先设置分页标识.. ";
+    QTest::newRow("order items") << zt::kOrderItems.join(u'|') << "默认|ID倒序|ID正序|时间倒序|时间正序";
+  }
+  void pieces() {
+    QFETCH(QString, made);
+    QFETCH(QString, expected);
+    QCOMPARE(made, expected);
+  }
+};
+
+QTEST_APPLESS_MAIN(TestLoop)
+#include "tst_loop.moc"

@@ -1,0 +1,151 @@
+// Finding generators by words, and the shortened texts of previews and
+// recent outputs.
+#include <QtTest>
+
+#include "app/recent.h"
+#include "app/search.h"
+
+using zt::SearchEntry;
+
+class TestSearch : public QObject {
+  Q_OBJECT
+ private slots:
+  void ranking_data() {
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<QList<int>>("order");
+    QTest::newRow("empty: all, in order") << "" << QList<int>{0, 1, 2, 3};
+    QTest::newRow("blanks only") << "  " << QList<int>{0, 1, 2, 3};
+    QTest::newRow("caption before text") << "title" << QList<int>{2, 0};
+    QTest::newRow("case does not count") << "TITLE" << QList<int>{2, 0};
+    QTest::newRow("every word must match") << "title 列表" << QList<int>{0};
+    QTest::newRow("objectName") << "单选框3" << QList<int>{1, 2};
+    QTest::newRow("group and page") << "其他 首页" << QList<int>{1, 2, 3};
+    QTest::newRow("no match") << "nothing" << QList<int>{};
+  }
+  void ranking() {
+    QFETCH(QString, query);
+    QFETCH(QList<int>, order);
+    const std::vector<SearchEntry> entries = {
+        {"文章标题", "单选框62", "列表页调用", "列表页", "{$v['title']}"},
+        {"缩略图", "单选框37", "其他标签", "首页调用", "{$v['litpic']}"},
+        {"Title", "单选框35", "其他标签", "首页调用", "x"},
+        {"缩略图", "单选框63", "其他标签", "首页调用", "{$article['litpic']}"},
+    };
+    const std::vector<int> got = zt::rankEntries(entries, query);
+    QCOMPARE(QList<int>(got.begin(), got.end()), order);
+  }
+
+  void lines_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("shown");  // firstLines(text, 3)
+    QTest::newRow("one line") << "a b" << "a b" << "a b";
+    QTest::newRow("each break counts once") << "a\r\nb\rc\r\r\nd" << "a" << "a\nb\nc\n…";
+    QTest::newRow("exactly three") << "a\nb\r\nc" << "a" << "a\nb\nc";
+    QTest::newRow("trailing break") << "a\r\nb\r\n" << "a" << "a\nb\n";
+    QTest::newRow("starts with a break") << "\r\nx" << "" << "\nx";
+    QTest::newRow("tabs and blanks kept") << " \ta \r b" << " \ta " << " \ta \n b";
+  }
+  void lines() {
+    QFETCH(QString, text);
+    QFETCH(QString, first);
+    QFETCH(QString, shown);
+    QCOMPARE(zt::firstLine(text), first);
+    QCOMPARE(zt::firstLines(text, 3), shown);
+  }
+
+  void recentCaptions_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("short") << "{$positions}" << "{$positions}";
+    QTest::newRow("first line only") << "<title>x</title>\r\n<meta />" << "<title>x</title>";
+    QTest::newRow("bare CR ends the line") << "a\rb" << "a";
+    QTest::newRow("40 kept whole") << QString(40, u'x') << QString(40, u'x');
+    QTest::newRow("41 cut") << QString(41, u'y') << QString(40, u'y') + "…";
+  }
+  void recentCaptions() {
+    QFETCH(QString, text);
+    QFETCH(QString, caption);
+    QCOMPARE(zt::RecentOutputs::caption(text), caption);
+  }
+
+  void recentList() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("sub/recent.json");
+    zt::RecentOutputs r(path);
+    r.load();  // missing: empty, no note
+    QVERIFY(r.texts().isEmpty());
+    for (int i = 0; i < 25; ++i) r.add(QString::number(i));
+    QCOMPARE(r.texts().size(), 20);
+    QCOMPARE(r.texts().first(), "24");
+    QCOMPARE(r.texts().last(), "5");
+    r.add("10");  // distinct: moves to the front
+    QCOMPARE(r.texts().size(), 20);
+    QCOMPARE(r.texts().first(), "10");
+    QCOMPARE(r.texts().count("10"), 1);
+    r.add(QString());
+    QCOMPARE(r.texts().first(), "10");
+
+    // Every character survives the store.
+    const QString exact = QStringLiteral("a\r\nb\rc\r\r\nd\t \u2029\u0000e");
+    r.add(exact);
+    QVERIFY(r.save());
+    zt::RecentOutputs again(path);
+    again.load();
+    QCOMPARE(again.texts(), r.texts());
+    QCOMPARE(again.texts().first(), exact);
+  }
+
+  void recentBytes() {
+    zt::RecentOutputs r(QString{});
+    const QString big(300 * 1024, u'x');  // 300 KB each
+    for (int i = 0; i < 4; ++i) r.add(big + QString::number(i));
+    QCOMPARE(r.texts().size(), 3);  // the oldest dropped: 1 MB in all
+    QCOMPARE(r.texts().first(), big + "3");
+    r.add(QString(1024 * 1024 + 1, u'z'));  // alone over the limit: not kept
+    QCOMPARE(r.texts().size(), 3);
+    QCOMPARE(r.texts().first(), big + "3");
+  }
+
+  void damagedStore_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("not JSON") << QByteArray("{\"format\":1,\"texts\":[\"a\"");
+    QTest::newRow("wrong format") << QByteArray("{\"format\":2,\"texts\":[\"a\"]}");
+    QTest::newRow("not a list") << QByteArray("{\"format\":1,\"texts\":\"a\"}");
+    QTest::newRow("not texts") << QByteArray("{\"format\":1,\"texts\":[\"a\",3]}");
+    QTest::newRow("binary") << QByteArray("\x00\xff\xfe", 3);
+  }
+  void damagedStore() {
+    QFETCH(QByteArray, bytes);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("recent.json");
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    f.close();
+    zt::RecentOutputs r(path);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("recent outputs .* are damaged; starting with none"));
+    r.load();
+    QVERIFY(r.texts().isEmpty());
+    r.add("new");
+    QVERIFY(r.save());  // rewritten whole
+    zt::RecentOutputs again(path);
+    again.load();
+    QCOMPARE(again.texts(), QStringList{"new"});
+  }
+
+  void unreadableStore() {
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir("recent.json"));  // a folder in its place
+    zt::RecentOutputs r(dir.filePath("recent.json"));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("cannot read the recent outputs"));
+    r.load();
+    QVERIFY(r.texts().isEmpty());
+    r.add("x");
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("cannot write the recent outputs"));
+    QVERIFY(!r.save());
+  }
+};
+
+QTEST_APPLESS_MAIN(TestSearch)
+#include "tst_search.moc"
