@@ -112,26 +112,22 @@ QString blockText(const QTextBlock& b, int from, int to) {
 
 }  // namespace
 
-SplitText splitLines(const QString& text) {
-  SplitText out;
-  qsizetype start = 0;
-  scanBreaks(text, [&](qsizetype at, qsizetype len) {
-    out.lines << text.mid(start, at - start);
-    out.breaks << text.mid(at, len);
-    start = at + len;
-  });
-  out.lines << text.mid(start);
-  return out;
-}
-
 OutputBox::OutputBox(QWidget* parent) : QPlainTextEdit(parent) {
   setLineWrapMode(QPlainTextEdit::WidgetWidth);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   setTabChangesFocus(false);
+  // Any change to the document (typing, undo, a format) ends what was written.
+  connect(document(), &QTextDocument::contentsChange, this, [this] { writtenHeld_ = false; });
 }
 
 void OutputBox::setExactText(const QString& text) {
+  writeExact(text);
+  written_ = text;
+  writtenHeld_ = true;  // set after the writing, whose own changes clear it
+}
+
+void OutputBox::writeExact(const QString& text) {
   // One pass: every break becomes the document's paragraph break and every
   // boundary character a stand-in; the breaks other than CR LF are
   // remembered by line number, the stand-ins by position.
@@ -191,7 +187,9 @@ void OutputBox::setTypedBreak(const QString& brk) {
   typedBreak_ = brk;
 }
 
-QString OutputBox::exactText() const { return exactText(0, document()->characterCount()); }
+QString OutputBox::exactText() const {
+  return writtenHeld_ ? written_ : exactText(0, document()->characterCount());
+}
 
 QString OutputBox::exactText(int from, int to) const {
   QString out;

@@ -5,14 +5,6 @@
 
 namespace zt {
 
-// Splits a text at its line breaks. lines has one entry more than breaks;
-// each break is "\r\r\n", "\r\n", "\r" or "\n", exactly as found.
-struct SplitText {
-  QStringList lines;
-  QStringList breaks;
-};
-SplitText splitLines(const QString& text);
-
 // The output box. A QPlainTextEdit keeps paragraphs, not break characters,
 // so each paragraph separator remembers the break it stands for, in its
 // format, where undo and redo find it; a break the user types or pastes
@@ -40,8 +32,13 @@ class OutputBox : public QPlainTextEdit {
 
  private:
   void insertOwn(const QString& text);
+  void writeExact(const QString& text);
 
   QString typedBreak_ = QStringLiteral("\r\n");
+  // The text last written, while the document still holds exactly it: a
+  // publish reads the box back at once, and need not rebuild the text.
+  QString written_;
+  bool writtenHeld_ = false;
 };
 
 }  // namespace zt

@@ -5,6 +5,7 @@
 
 #include "app/catalog.h"
 #include "app/headless.h"
+#include "breaks.h"
 #include "fixture.h"
 
 namespace {
@@ -17,7 +18,7 @@ QAction* action(const zt::MainWindow& w, const char* name) {
 
 // The text with each break the output box knows replaced by LF, through the
 // box's own splitter rather than the conversion under test.
-QString everyBreakLf(const QString& text) { return zt::splitLines(text).lines.join(u'\n'); }
+QString everyBreakLf(const QString& text) { return splitLines(text).lines.join(u'\n'); }
 
 }  // namespace
 

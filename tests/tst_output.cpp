@@ -4,6 +4,7 @@
 
 #include "app/inputs.h"
 #include "app/textops.h"
+#include "breaks.h"
 #include "fixture.h"
 
 class TestOutput : public QObject {
@@ -34,7 +35,7 @@ class TestOutput : public QObject {
     QFETCH(QString, text);
     QFETCH(QStringList, lines);
     QFETCH(QStringList, breaks);
-    const zt::SplitText s = zt::splitLines(text);
+    const SplitText s = splitLines(text);
     QCOMPARE(s.lines, lines);
     QCOMPARE(s.breaks, breaks);
   }
