@@ -361,8 +361,11 @@ QWidget* addTabPage(QTabWidget* tabs, const QString& caption) {
 void fillTabPage(QWidget* page, const std::vector<Row>& rows, QHash<QString, QWidget*>& controls,
                  Output& out) {
   buildRows(page, rows, controls, out);
-  attachPreviews(rows, controls);
   static_cast<PlacedPage*>(page)->relayout();
+}
+
+void finishTabPage(const std::vector<Row>& rows, const QHash<QString, QWidget*>& controls) {
+  attachPreviews(rows, controls);
   setReadingTabOrder(rows, controls);
 }
 

@@ -31,13 +31,15 @@ void buildRows(QWidget* parent, const std::vector<Row>& rows, QHash<QString, QWi
 // top-left corner, tab strip included, as the window description gives them.
 QWidget* buildTabPage(QTabWidget* tabs, const Row& pageRow, QHash<QString, QWidget*>& controls,
                       Output& out);
-// The same in two steps: an empty page now, its controls later (also while
-// the page is on screen). fillTabPage also sets the page's Tab order to its
-// reading order and gives each radio button that publishes its preview as
-// accessible description, kept current as its inputs change.
+// The same in steps: an empty page now, its controls later (also while the
+// page is on screen), and last what is not drawn: finishTabPage sets the
+// page's Tab order to its reading order and gives each button that
+// publishes its preview as tooltip (as accessible description for a radio
+// button), kept current as its inputs change.
 QWidget* addTabPage(QTabWidget* tabs, const QString& caption);
 void fillTabPage(QWidget* page, const std::vector<Row>& rows, QHash<QString, QWidget*>& controls,
                  Output& out);
+void finishTabPage(const std::vector<Row>& rows, const QHash<QString, QWidget*>& controls);
 
 // Gives every radio button and button of rows that publishes a tooltip with
 // what it would publish now, kept up to date as its inputs change. Reads

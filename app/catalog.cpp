@@ -1,6 +1,8 @@
 #include "app/catalog.h"
 
 #include <QSet>
+#include <iterator>
+#include <memory>
 
 #include "app/pages.h"
 
@@ -38,13 +40,9 @@ QString labelIn(const std::vector<Row>& rows, const QString& input) {
   return QString();  // null: not found here
 }
 
-std::vector<PageSpec> makePages() {
-  std::vector<PageSpec> all;
-  for (PageSpec (*table)() : {homePage, systemPage, otherPage, listPage, contentPage, effectsPage, helpPage})
-    all.push_back(table());
-  const QStringList faults = checkPages(all);
+void stopOnFaults(const std::vector<PageSpec>& tables) {
+  const QStringList faults = checkPages(tables);
   if (!faults.isEmpty()) qFatal("The page tables have faults:\n%s", qPrintable(faults.join(u'\n')));
-  return all;
 }
 
 }  // namespace
@@ -84,8 +82,29 @@ QStringList checkPages(const std::vector<PageSpec>& all) {
   return faults;
 }
 
+int pageCount() { return int(std::size(kPages)); }
+
+QString pageCaption(int index) { return QString::fromUtf8(kPages[index].caption); }
+
+const PageSpec& page(int index) {
+  static std::unique_ptr<const PageSpec> made[std::size(kPages)];
+  if (!made[index]) {
+    auto table = std::make_unique<const PageSpec>(kPages[index].table());
+    if (table->caption != pageCaption(index))
+      qFatal("Page %d is captioned %s in its table", index, qPrintable(table->caption));
+    stopOnFaults({*table});
+    made[index] = std::move(table);
+  }
+  return *made[index];
+}
+
 const std::vector<PageSpec>& pages() {
-  static const std::vector<PageSpec> all = makePages();
+  static const std::vector<PageSpec> all = [] {
+    std::vector<PageSpec> tables;
+    for (int i = 0; i < pageCount(); ++i) tables.push_back(page(i));
+    stopOnFaults(tables);  // names twice across pages
+    return tables;
+  }();
   return all;
 }
 

@@ -15,7 +15,12 @@ struct Generator {
 };
 
 // The seven pages in tab order, made and checked once, when first asked
-// for. A table fault stops the program with the list of faults.
+// for. A table fault stops the program with the list of faults. One page
+// can be had alone: its table is then checked on its own, and against the
+// others once all are asked for.
+int pageCount();
+QString pageCaption(int index);
+const PageSpec& page(int index);
 const std::vector<PageSpec>& pages();
 const std::vector<Generator>& generators();
 const Generator* findGenerator(const QString& name);

@@ -22,6 +22,7 @@
 #include "app/recent.h"
 #include "app/catalog.h"
 #include "app/outputbox.h"
+#include "appearance/pictures.h"
 #include "appearance/skin.h"
 #include "appearance/windows.h"
 
@@ -42,7 +43,7 @@ void setupApplication() {
                     QStringLiteral("sans-serif")});
   font.setPixelSize(12);
   QApplication::setFont(font);
-  QApplication::setWindowIcon(QIcon(QStringLiteral(":/assets/icon.png")));
+  QApplication::setWindowIcon(QIcon(QPixmap::fromImage(embeddedPicture(QStringLiteral("icon.png")))));
   applySkin(kStartTheme);
 }
 
@@ -134,12 +135,15 @@ void MainWindow::buildFrame() {
   tabs_->setObjectName(QStringLiteral("选择夹1"));
   tabs_->setGeometry(3, 68, 493, 499);
   controls_.insert(tabs_->objectName(), tabs_);
-  for (const PageSpec& page : pages()) {
-    addTabPage(tabs_, page.caption);
-    pending_.push_back(true);
+  for (int i = 0; i < pageCount(); ++i) {
+    addTabPage(tabs_, pageCaption(i));
+    built_.push_back(Built::Nothing);
   }
-  // The page the window was last closed on; page 0 on the first start.
-  int start = QSettings().value(kSettingPage, 0).toInt();
+  // The page the window was last closed on (page 0 on the first start),
+  // and the line breaks chosen.
+  const QSettings settings;
+  out_->setUnixBreaks(settings.value(kSettingLineBreaks).toString() == u"unix");
+  int start = settings.value(kSettingPage, 0).toInt();
   if (start < 0 || start >= tabs_->count()) start = 0;
   tabs_->setCurrentIndex(start);
   buildPage(start);
@@ -147,13 +151,22 @@ void MainWindow::buildFrame() {
 }
 
 void MainWindow::buildPage(int index) {
-  if (index < 0 || index >= int(pending_.size()) || !pending_[index]) return;
-  pending_[index] = false;
-  fillTabPage(tabs_->widget(index), pages()[index].rows, controls_, *out_);
+  if (index < 0 || index >= int(built_.size()) || built_[index] == Built::Whole) return;
+  const auto& rows = page(index).rows;
+  if (built_[index] == Built::Nothing) fillTabPage(tabs_->widget(index), rows, controls_, *out_);
+  // What the first frame does not draw waits until it is drawn.
+  if (!finished_) {
+    built_[index] = Built::Controls;
+    return;
+  }
+  finishTabPage(rows, controls_);
+  built_[index] = Built::Whole;
 }
 
-void MainWindow::buildAllPages() {
-  for (int i = 0; i < int(pending_.size()); ++i) buildPage(i);
+void MainWindow::finishBuilding() {
+  finished_ = true;
+  fillMenus();
+  for (int i = 0; i < int(built_.size()); ++i) buildPage(i);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
@@ -162,12 +175,12 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 }
 
 bool MainWindow::event(QEvent* event) {
-  // The hidden pages are built right after the first frame is drawn, so
-  // the window shows at once and every control exists before the user can
-  // reach it.
+  // The hidden pages, the menus' entries, tooltips and Tab order are made
+  // right after the first frame is drawn, so the window shows at once and
+  // everything exists before the user can reach it.
   if (event->type() == QEvent::UpdateRequest && !idleBuildQueued_) {
     idleBuildQueued_ = true;
-    QTimer::singleShot(0, this, &MainWindow::buildAllPages);
+    QTimer::singleShot(0, this, &MainWindow::finishBuilding);
   }
   return QMainWindow::event(event);
 }
@@ -188,7 +201,7 @@ void MainWindow::addProgramEntries(QMenu* program) {
 }
 
 Finder* MainWindow::openFinder() {
-  buildAllPages();  // the previews read every page's inputs
+  finishBuilding();  // the previews read every page's inputs
   if (!finder_) finder_ = new Finder(this, *inputs_, [this](const Generator& g) { take(g); });
   finder_->show();
   finder_->raise();
@@ -251,24 +264,30 @@ void MainWindow::fillRecentMenu() {
   }
 }
 
+// The menu bar with its two menus; their entries come with fillMenus, once
+// the window has drawn its first frame.
 void MainWindow::buildMenus() {
-  QMenu* program = menuBar()->addMenu(QStringLiteral("程序"));
-  program->setObjectName(QStringLiteral("菜单_程序"));
-  addProgramEntries(program);
-  addDesktopMenus(program);
-  QAction* close = program->addAction(QStringLiteral("关闭"));
+  program_ = menuBar()->addMenu(QStringLiteral("程序"));
+  program_->setObjectName(QStringLiteral("菜单_程序"));
+  help_ = menuBar()->addMenu(QStringLiteral("帮助"));
+  help_->setObjectName(QStringLiteral("菜单_帮助"));
+}
+
+void MainWindow::fillMenus() {
+  if (!program_->isEmpty()) return;
+  addProgramEntries(program_);
+  addDesktopMenus(program_);
+  QAction* close = program_->addAction(QStringLiteral("关闭"));
   close->setObjectName(QStringLiteral("关闭"));
   // Esc closes the window from whichever control has the focus.
   close->setShortcuts({QKeySequence(Qt::Key_Escape), QKeySequence::Quit});
   connect(close, &QAction::triggered, this, &QWidget::close, Qt::QueuedConnection);
 
-  QMenu* help = menuBar()->addMenu(QStringLiteral("帮助"));
-  help->setObjectName(QStringLiteral("菜单_帮助"));
-  QAction* chat = help->addAction(QStringLiteral("联系作者"));
+  QAction* chat = help_->addAction(QStringLiteral("联系作者"));
   chat->setObjectName(QStringLiteral("联系作者"));
   chat->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F1));
   connect(chat, &QAction::triggered, this, [] { QDesktopServices::openUrl(QUrl(kChatAddress)); });
-  QAction* about = help->addAction(QStringLiteral("版权所有"));
+  QAction* about = help_->addAction(QStringLiteral("版权所有"));
   about->setObjectName(QStringLiteral("版权所有"));
   about->setShortcut(QKeySequence(Qt::Key_F1));
   connect(about, &QAction::triggered, this, [this] { showModal(new AboutWindow(this)); });
@@ -291,9 +310,7 @@ void MainWindow::addDesktopMenus(QMenu* program) {
     a->setCheckable(true);
     group->addAction(a);
   }
-  const bool lf = QSettings().value(kSettingLineBreaks).toString() == u"unix";
-  (lf ? lfOnly : asStored)->setChecked(true);
-  out_->setUnixBreaks(lf);
+  (out_->unixBreaks() ? lfOnly : asStored)->setChecked(true);
   connect(lfOnly, &QAction::toggled, this, &MainWindow::setUnixBreaks);
 
   // 页面: Ctrl+1 … Ctrl+7 turn to the tab pages.

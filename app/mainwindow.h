@@ -30,9 +30,11 @@ class MainWindow : public QMainWindow {
   ~MainWindow() override;
 
   WindowOutput& output() { return *out_; }
-  // Builds the controls of the pages not built yet. Page 0 is built with the
-  // window; the others when first shown or once the window has painted.
-  void buildAllPages();
+  // Builds what the first frame does not show: the menus' entries, the
+  // pages not built yet, tooltips and Tab order. The page shown first is
+  // built with the window; the others when first shown. Called once the
+  // window has painted, or at once by those who need everything.
+  void finishBuilding();
   QWidget* control(const QString& name) const { return controls_.value(name); }
 
   // "查找生成器…": shows the finder, made on first use.
@@ -48,6 +50,7 @@ class MainWindow : public QMainWindow {
  private:
   void buildFrame();
   void buildMenus();
+  void fillMenus();
   void addProgramEntries(QMenu* program);
   void record(const QString& text);
   void fillRecentMenu();
@@ -64,11 +67,14 @@ class MainWindow : public QMainWindow {
   QTabWidget* tabs_ = nullptr;
   std::unique_ptr<WindowOutput> out_;
   QHash<QString, QWidget*> controls_;
-  // Whether each page is still to be built, by tab index. A handler reads
-  // only controls of its own page, which is built by the time the user can
-  // click it.
-  std::vector<bool> pending_;
+  // How far each page is built, by tab index. A handler reads only controls
+  // of its own page, which is built by the time the user can click it.
+  enum class Built { Nothing, Controls, Whole };
+  std::vector<Built> built_;
+  bool finished_ = false;  // finishBuilding has run
   bool idleBuildQueued_ = false;
+  QMenu* program_ = nullptr;
+  QMenu* help_ = nullptr;
   std::unique_ptr<WidgetInputs> inputs_;
   Finder* finder_ = nullptr;
   QMenu* recentMenu_ = nullptr;

@@ -1,5 +1,5 @@
 #pragma once
-#include <QString>
+#include <QColor>
 #include <optional>
 
 namespace zt {
@@ -7,11 +7,22 @@ namespace zt {
 constexpr int kThemeCount = 87;
 constexpr int kStartTheme = 10;
 
-// The style sheet of theme 1 .. 87; no theme for any other number.
-std::optional<QString> theme(int number);
+// The colours of one theme: an accent hue in one of three finishes.
+struct Theme {
+  enum class Finish { Gloss, Flat, Soft };
+  QColor accent, accentDark, accentLight, face, faceLight, border, text, titleText;
+  Finish finish = Finish::Gloss;
+  bool operator==(const Theme&) const = default;
+};
 
-// Applies the theme to the whole application; a missing theme leaves the
-// default look.
+// Theme 1 .. 87; no theme for any other number.
+std::optional<Theme> theme(int number);
+
+// Draws the whole application in the theme: a style of our own over Fusion
+// and the theme's palette. A missing theme leaves the look as it is.
 bool applySkin(int number);
+
+// The theme the application is drawn in; 0 before applySkin.
+int appliedSkin();
 
 }  // namespace zt

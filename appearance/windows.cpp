@@ -37,7 +37,6 @@ PathExampleWindow::PathExampleWindow(QWidget* parent) : QDialog(parent, kFixedDi
 AboutWindow::AboutWindow(QWidget* parent) : QDialog(parent, kFixedDialog) {
   setObjectName(QStringLiteral("版权所有窗口"));
   setWindowTitle(QStringLiteral("版权所有"));
-  setWindowIcon(QIcon(QStringLiteral(":/assets/icon.png")));
   setFixedSize(284, 220);
 
   auto* site = new QLabel(QStringLiteral("官方网站：") + kSiteAddress, this);

@@ -92,7 +92,7 @@ class Bench {
  public:
   Bench() {
     window_.show();
-    window_.buildAllPages();
+    window_.finishBuilding();
     QApplication::setActiveWindow(&window_);
     QApplication::processEvents();
     tabs_ = window_.findChild<QTabWidget*>(QStringLiteral("选择夹1"));

@@ -59,7 +59,7 @@ int main(int argc, char** argv) {
   zt::setupApplication();
   zt::MainWindow window;
   window.show();
-  window.buildAllPages();
+  window.finishBuilding();
   QApplication::processEvents();
   BoxCloser closer;
   app.installEventFilter(&closer);

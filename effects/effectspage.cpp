@@ -18,7 +18,7 @@ Handler writeKit(const Kit& kit) {
 }  // namespace
 
 PageSpec effectsPage() {
-  return {"网站特效", {
+  return {kEffectsCaption, {
     group("分组框24", "网页特效", {5, 31, 480, 60}, {
       radio("单选框96", "产品滚动", {16, 18, 72, 24}, stored("编辑框4", snippet("productstrip.txt"))),
       radio("单选框97", "图片轮播", {146, 19, 71, 24}, stored("编辑框43", snippet("flashcarousel.txt"))),

@@ -73,7 +73,7 @@ struct Window : FreshSettings {
   Window() {
     QGuiApplication::clipboard()->setText(QStringLiteral("<before>"));
     w.show();
-    w.buildAllPages();
+    w.finishBuilding();
     QApplication::setActiveWindow(&w);
   }
 

@@ -2,7 +2,10 @@
 #include <QDesktopServices>
 #include <QGroupBox>
 
+#include "appearance/pictures.h"
 #include "appearance/skin.h"
+#include <QMenuBar>
+#include <QTabBar>
 #include "appearance/windows.h"
 #include "fixture.h"
 
@@ -42,24 +45,48 @@ class TestAppearance : public QObject {
   void themeLookup() {
     QFETCH(int, number);
     QFETCH(bool, exists);
-    const auto sheet = zt::theme(number);
-    QCOMPARE(sheet.has_value(), exists);
-    if (exists) {
-      QVERIFY(sheet->contains("QTabBar::tab"));
-      QVERIFY(!sheet->contains('@'));  // every palette name was filled in
-    }
+    const auto t = zt::theme(number);
+    QCOMPARE(t.has_value(), exists);
+    if (exists) QVERIFY(t->accent.isValid() && t->text.isValid() && t->face.isValid());
   }
 
   void themesDiffer() {
-    QSet<QString> sheets;
-    for (int n = 1; n <= zt::kThemeCount; ++n) sheets.insert(*zt::theme(n));
-    QCOMPARE(sheets.size(), zt::kThemeCount);
+    QList<zt::Theme> seen;
+    for (int n = 1; n <= zt::kThemeCount; ++n) {
+      const zt::Theme t = *zt::theme(n);
+      QVERIFY2(!seen.contains(t), qPrintable(QString::number(n)));
+      seen << t;
+    }
   }
 
   void themeTenAppliedAtStart() {
-    QCOMPARE(qApp->styleSheet(), *zt::theme(10));
+    QCOMPARE(zt::appliedSkin(), 10);
+    QCOMPARE(qApp->style()->objectName(), QStringLiteral("skin"));
     QVERIFY(!zt::applySkin(88));
-    QCOMPARE(qApp->styleSheet(), *zt::theme(10));
+    QCOMPARE(zt::appliedSkin(), 10);
+    QCOMPARE(qApp->palette().color(QPalette::WindowText), zt::theme(10)->text);
+  }
+
+  // The window as drawn: the picture behind the frame tiled from the client
+  // area's corner, the menu bar's bottom line, the selected tab's top in the
+  // accent.
+  void skinDrawsTheTheme() {
+    Window t;
+    const zt::Theme theme = *zt::theme(10);
+    const QImage shot = t.w.grab().toImage();
+    QWidget* client = t.w.centralWidget();
+    const QImage picture = zt::embeddedPicture(QStringLiteral("background.jpg"));
+    QVERIFY(!picture.isNull());
+    for (QPoint p : {QPoint(3, 41), QPoint(2, 500 - 19)}) {
+      const QPoint at = client->mapTo(&t.w, p);
+      QCOMPARE(QColor(shot.pixel(at)).name(), QColor(picture.pixel(p.x() % picture.width(), p.y() % picture.height())).name());
+    }
+    const int barBottom = t.w.menuBar()->geometry().bottom();
+    QCOMPARE(QColor(shot.pixel(200, barBottom)).name(), theme.border.name());
+    auto* bar = t.find<QTabWidget>("选择夹1")->findChild<QTabBar*>();
+    const QPoint top = bar->mapTo(&t.w, bar->tabRect(bar->currentIndex()).topLeft() + QPoint(20, 0));
+    QCOMPARE(QColor(shot.pixel(top)).name(), theme.accent.name());
+    QCOMPARE(QColor(shot.pixel(top + QPoint(0, 1))).name(), theme.accent.name());
   }
 
   void skinKeepsPlaces() {

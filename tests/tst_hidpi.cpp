@@ -74,7 +74,7 @@ int report() {
   FakeClipboard clip;
   zt::MainWindow w(&clip);
   w.show();
-  w.buildAllPages();
+  w.finishBuilding();
   auto* tabs = w.findChild<QTabWidget*>("选择夹1");
   QJsonArray all;
   QSet<QWidget*> seen;

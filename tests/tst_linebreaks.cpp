@@ -150,12 +150,15 @@ class TestLineBreaks : public QObject {
     }
     FakeClipboard clip;
     zt::MainWindow again(&clip);
-    QVERIFY(action(again, "lineBreaksUnix")->isChecked());
-    QVERIFY(!action(again, "lineBreaksAsStored")->isChecked());
+    // The choice holds from the start, before the menus have their entries.
     again.output().publish(QStringLiteral("a\r\r\nb"));
     QCOMPARE(again.output().boxText(), QStringLiteral("a\nb"));
+    again.finishBuilding();
+    QVERIFY(action(again, "lineBreaksUnix")->isChecked());
+    QVERIFY(!action(again, "lineBreaksAsStored")->isChecked());
     action(again, "lineBreaksAsStored")->trigger();
     zt::MainWindow third(&clip);
+    third.finishBuilding();
     QVERIFY(action(third, "lineBreaksAsStored")->isChecked());
     third.output().publish(QStringLiteral("a\r\r\nb"));
     QCOMPARE(third.output().boxText(), QStringLiteral("a\r\r\nb"));

@@ -327,6 +327,9 @@ class TestOutput : public QObject {
     w.show();
     QTRY_VERIFY(w.findChild<QWidget*>("单选框22"));
     QVERIFY(w.findChild<QWidget*>("按钮4"));
+    // With them the menus' entries and the tooltips of the page shown first.
+    QVERIFY(w.findChild<QAction*>("关闭"));
+    QVERIFY(!w.findChild<QWidget*>("单选框35")->toolTip().isEmpty());
   }
 
   void turningToAnUnbuiltPageBuildsIt() {

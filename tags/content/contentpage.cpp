@@ -31,7 +31,7 @@ PageSpec contentPage() {
   Handler customField =
       composer({"编辑框34"}, [](Ctx& c) { c.out.publish(content::customField(c.text("编辑框34"))); });
 
-  return {"内容页 ", {
+  return {kContentCaption, {
     group("分组框20", "通用调用", {0, 32, 488, 147}, {
       label("标签52", "频道类型", {15, 17, 56, 24}),
       combo("组合框16", {69, 19, 80, 20}, channelItems(), 0),

@@ -160,7 +160,7 @@ Row linksGroup() {
 }  // namespace
 
 PageSpec homePage() {
-  return {"首页调用", {navigationGroup(), contentGroup(), recordGroup(linksGroup())}};
+  return {kHomeCaption, {navigationGroup(), contentGroup(), recordGroup(linksGroup())}};
 }
 
 }  // namespace zt

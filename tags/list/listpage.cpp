@@ -60,7 +60,7 @@ void composeQuery(Ctx& c) {
 }  // namespace
 
 PageSpec listPage() {
-  return {"列表页", {
+  return {kListCaption, {
     group("分组框15", "栏目页模板标签", {1, 31, 488, 56}, {
       radio("单选框100", "当前位置", {12, 23, 80, 24}, fixed("{$positions}")),
       radio("单选框56", "栏目名称", {97, 23, 73, 24}, fixed("{$type['classname']}")),

@@ -43,7 +43,7 @@ QString snippet(const char* file) { return asset(QStringLiteral(":/assets/other/
 }  // namespace
 
 PageSpec otherPage() {
-  return {"其他调用", {
+  return {kOtherCaption, {
     group("分组框12", "特殊功能调用", {1, 30, 488, 61}, {
       radio("单选框36", "Js,Css引用", {20, 21, 80, 24}, stored("编辑框6", snippet("scripts.txt"))),
       radio("单选框101", "现成调用", {124, 21, 72, 24}, stored("编辑框23", snippet("guestbookpage.txt"))),

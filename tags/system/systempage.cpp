@@ -48,7 +48,7 @@ PageSpec systemPage() {
     c.out.turnTab("选择夹2", 2);
   };
 
-  return {"系统调用", {
+  return {kSystemCaption, {
     group("分组框4", "标题 关键字 描述", {1, 31, 488, 220}, {
       label("标签12", "集合调用", {12, 20, 48, 24}),
       radio("单选框13", "首页", {87, 20, 61, 24}, stored("编辑框44", kHomeHead)),
