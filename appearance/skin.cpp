@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QHash>
 #include <QDialog>
 #include <QMainWindow>
 #include <QIconEngine>
@@ -116,7 +117,7 @@ QPainterPath middleOfBorder(const QRectF& r, const std::array<int, 4>& w, const 
   return path;
 }
 
-void paintBox(QPainter* p, const QRect& rect, const Box& box) {
+void drawBox(QPainter* p, const QRect& rect, const Box& box) {
   if (!rect.isValid()) return;
   const std::array<int, 4> rad = fittedRadii(rect, box.radius);
   const bool rounded = rad[0] || rad[1] || rad[2] || rad[3];
@@ -162,6 +163,75 @@ void paintBox(QPainter* p, const QRect& rect, const Box& box) {
        {{{arc(x, y, tl, bw[Top]), {135, -45}}, {arc(x + w - 2 * tr, y, tr, bw[Top]), {45, 45}}}},
        {TopLeft, TopRight});
   p->restore();
+}
+
+// What a box looks like at a size: its key in the cache below. Empty for a
+// fill that cannot be described (a picture).
+QByteArray boxKey(const QSize& size, qreal dpr, const Box& b) {
+  QByteArray k;
+  k.reserve(160);
+  auto put = [&k](quint32 v) { k.append(reinterpret_cast<const char*>(&v), sizeof v); };
+  auto putReal = [&](qreal v) { put(quint32(qint32(qRound(v * 1e6)))); };
+  put(quint32(size.width()));
+  put(quint32(size.height()));
+  putReal(dpr);
+  put(quint32(b.fill.style()));
+  if (b.fill.style() == Qt::SolidPattern) {
+    put(b.fill.color().rgba());
+  } else if (const QGradient* g = b.fill.gradient()) {
+    put(quint32(g->type()));
+    put(quint32(g->coordinateMode()));
+    if (g->type() == QGradient::LinearGradient) {
+      const auto* l = static_cast<const QLinearGradient*>(g);
+      for (qreal v : {l->start().x(), l->start().y(), l->finalStop().x(), l->finalStop().y()}) putReal(v);
+    } else if (g->type() == QGradient::RadialGradient) {
+      const auto* r = static_cast<const QRadialGradient*>(g);
+      for (qreal v : {r->center().x(), r->center().y(), r->radius(), r->focalPoint().x(), r->focalPoint().y()})
+        putReal(v);
+    } else {
+      return {};
+    }
+    for (const QGradientStop& stop : g->stops()) {
+      putReal(stop.first);
+      put(stop.second.rgba());
+    }
+  } else if (b.fill.style() != Qt::NoBrush) {
+    return {};
+  }
+  for (int i = 0; i < 4; ++i) {
+    put(quint32(b.width[i]));
+    put(b.color[i].rgba());
+    put(quint32(b.radius[i]));
+  }
+  return k;
+}
+
+// Small boxes are drawn once for each look and size and then copied: the
+// window holds many alike (indicators, edit boxes, drop-down lists,
+// buttons), and their antialiased corners are the dear part of drawing.
+void paintBox(QPainter* p, const QRect& rect, const Box& box) {
+  constexpr int kMostCachedArea = 64 * 64;
+  constexpr int kMostCached = 256;
+  static QHash<QByteArray, QImage> cache;
+  const bool small = rect.width() * rect.height() <= kMostCachedArea;
+  const bool plain = p->worldTransform().type() <= QTransform::TxTranslate;
+  const qreal dpr = p->device() ? p->device()->devicePixelRatio() : 1.0;
+  const QByteArray key = small && plain && rect.isValid() ? boxKey(rect.size(), dpr, box) : QByteArray();
+  if (key.isEmpty()) return drawBox(p, rect, box);
+  // The corners' square caps reach a little past the box: keep a margin.
+  constexpr int kMargin = 2;
+  auto it = cache.constFind(key);
+  if (it == cache.constEnd()) {
+    if (cache.size() >= kMostCached) cache.clear();
+    QImage image((rect.size() + QSize(2 * kMargin, 2 * kMargin)) * dpr, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(dpr);
+    image.fill(Qt::transparent);
+    QPainter ip(&image);
+    drawBox(&ip, QRect(QPoint(kMargin, kMargin), rect.size()), box);
+    ip.end();
+    it = cache.insert(key, image);
+  }
+  p->drawImage(rect.topLeft() - QPoint(kMargin, kMargin), *it);
 }
 
 QBrush gradient(const QColor& top, const QColor& bottom) {
