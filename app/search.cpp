@@ -6,7 +6,9 @@
 namespace zt {
 
 std::vector<int> rankEntries(const std::vector<SearchEntry>& entries, const QString& query) {
-  const QStringList words = query.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+  // Unicode blanks, not only ASCII ones: a Chinese input method types U+3000.
+  static const QRegularExpression blanks(QStringLiteral("\\s+"), QRegularExpression::UseUnicodePropertiesOption);
+  const QStringList words = query.split(blanks, Qt::SkipEmptyParts);
   std::vector<std::pair<int, int>> scored;  // rank, index
   for (int i = 0; i < int(entries.size()); ++i) {
     const SearchEntry& e = entries[i];

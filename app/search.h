@@ -11,10 +11,11 @@ struct SearchEntry {
   QString caption, name, group, page, text;
 };
 
-// The indexes of the entries that match every word of the query (blanks
-// separate words; case does not count), best first: a word found in the
-// caption ranks before one found in the objectName, the group, the page and
-// last the text. Ties keep the entries' order. An empty query matches all.
+// The indexes of the entries that match every word of the query (any
+// Unicode blank separates words, the ideographic space too; case does not
+// count), best first: a word found in the caption ranks before one found in
+// the objectName, the group, the page and last the text. Ties keep the
+// entries' order. An empty query matches all.
 std::vector<int> rankEntries(const std::vector<SearchEntry>& entries, const QString& query);
 
 // The text up to its first line break (CR or LF).

@@ -50,6 +50,7 @@ class TestFinder : public QObject {
     QTest::newRow("case-insensitive") << "LITPIC" << "单选框37" << QStringList{"单选框63"};
     QTest::newRow("objectName") << "单选框35" << "单选框35" << QStringList{};
     QTest::newRow("page and caption") << "列表页 文章标题" << "单选框62" << QStringList{};
+    QTest::newRow("ideographic space") << "列表页\u3000文章标题" << "单选框62" << QStringList{};
     QTest::newRow("group") << "友情链接" << "按钮9" << QStringList{};
   }
   void queries() {

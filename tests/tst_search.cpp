@@ -21,6 +21,11 @@ class TestSearch : public QObject {
     QTest::newRow("objectName") << "单选框3" << QList<int>{1, 2};
     QTest::newRow("group and page") << "其他 首页" << QList<int>{1, 2, 3};
     QTest::newRow("no match") << "nothing" << QList<int>{};
+    // What a Chinese input method types between words, and other Unicode blanks.
+    QTest::newRow("ideographic space") << "title\u3000列表" << QList<int>{0};
+    QTest::newRow("no-break space") << "title\u00a0列表" << QList<int>{0};
+    QTest::newRow("tab and line break") << "\ttitle\r\n列表\u2029" << QList<int>{0};
+    QTest::newRow("ideographic spaces only") << "\u3000\u3000" << QList<int>{0, 1, 2, 3};
   }
   void ranking() {
     QFETCH(QString, query);
