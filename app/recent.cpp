@@ -87,8 +87,7 @@ void RecentOutputs::add(const QString& text) {
 }
 
 QString RecentOutputs::caption(const QString& text) {
-  const QString line = firstLine(text);
-  return line.size() > 40 ? line.left(40) + QStringLiteral("…") : line;
+  return shortened(firstLine(text), 40);
 }
 
 }  // namespace zt

@@ -29,8 +29,8 @@ class RecentOutputs {
   void add(const QString& text);
   const QStringList& texts() const { return texts_; }
 
-  // An entry's caption: the text's first line, cut to 40 characters and
-  // "…" when longer.
+  // An entry's caption: the text's first line, cut to 40 characters (not
+  // UTF-16 units) and "…" when longer.
   static QString caption(const QString& text);
 
  private:

@@ -42,6 +42,15 @@ QString firstLine(const QString& text) {
   return text.left(end);
 }
 
+QString shortened(const QString& text, int maxChars) {
+  qsizetype end = 0;
+  for (int chars = 0; end < text.size(); ++chars) {
+    if (chars == maxChars) return text.left(end) + QStringLiteral("…");
+    end += text.at(end).isHighSurrogate() && end + 1 < text.size() && text.at(end + 1).isLowSurrogate() ? 2 : 1;
+  }
+  return text;
+}
+
 QString firstLines(const QString& text, int maxLines) {
   QStringList lines;
   qsizetype start = 0, i = 0;

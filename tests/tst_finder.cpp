@@ -3,11 +3,15 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QToolTip>
 
+#include "app/builder.h"
 #include "app/catalog.h"
 #include "app/finder.h"
 #include "app/headless.h"
+#include "app/inputs.h"
 #include "app/recent.h"
+#include "app/search.h"
 #include "fixture.h"
 #include "values.h"
 
@@ -163,12 +167,48 @@ class TestFinder : public QObject {
     QVERIFY(tip("按钮5").startsWith("{loop table=\"product\""));
     // A composer that would warn shows its warning.
     QCOMPARE(tip("单选框43"), QStringLiteral(" 你没有设置分页标识\n\n   请先设置分页标识.. "));
-    // The long stylesheet: its first 12 lines and "…".
+    // The long stylesheet: its first 12 lines and "…", a line too long for
+    // the screen cut short.
     const QStringList lines = tip("单选框102").split('\n');
     QCOMPARE(lines.size(), 13);
     QCOMPARE(lines.last(), QStringLiteral("…"));
+    const zt::Generator* css = zt::findGenerator("单选框102");
+    const QStringList published =
+        zt::firstLines(zt::preview(*css->row, zt::PageValues(zt::pages()[css->page])), 12).split('\n');
+    int cut = 0;
+    for (int i = 0; i < 12; ++i) {
+      QVERIFY(lines[i].size() <= 101);
+      if (lines[i] == published[i]) continue;
+      ++cut;
+      QCOMPARE(lines[i], published[i].left(100) + "…");
+    }
+    QVERIFY(cut > 0);
+    QTextDocument shown;
+    shown.setDefaultFont(QToolTip::font());
+    shown.setHtml(t.find("单选框102")->toolTip());
+    QVERIFY2(shown.idealWidth() <= t.w.screen()->availableGeometry().width(), qPrintable(QString::number(shown.idealWidth())));
     // Markup shows as typed, not as rich text.
     QVERIFY(tip("单选框13").startsWith("<title>{$GLOBALS['S']['title']}</title>\n<meta"));
+  }
+
+  // A tooltip line longer than 100 characters is cut there, never inside a
+  // surrogate pair; the breaks stay breaks, markup stays text.
+  void tooltipLines_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shown");
+    const QString smile = QStringLiteral("\U0001F600");
+    QTest::newRow("100 kept") << QString(100, u'x') << QString(100, u'x');
+    QTest::newRow("101 cut") << QString(101, u'x') << QString(100, u'x') + "…";
+    QTest::newRow("pair as the 100th") << QString(99, u'x') + smile + "y" << QString(99, u'x') + smile + "…";
+    QTest::newRow("each line on its own") << "a\r\n" + QString(150, u'z') + "\r\r\nb"
+                                          << "a\n" + QString(100, u'z') + "…\nb";
+    QTest::newRow("markup") << QString(120, u'<') << QString(100, u'<') + "…";
+    QTest::newRow("blanks kept") << "  a\t b" << "  a\t b";
+  }
+  void tooltipLines() {
+    QFETCH(QString, text);
+    QFETCH(QString, shown);
+    QCOMPARE(plain(zt::previewTooltip(text)), shown);
   }
 
   // Computing previews, for every generator over both sets of inputs,

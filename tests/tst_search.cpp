@@ -67,6 +67,13 @@ class TestSearch : public QObject {
     QTest::newRow("bare CR ends the line") << "a\rb" << "a";
     QTest::newRow("40 kept whole") << QString(40, u'x') << QString(40, u'x');
     QTest::newRow("41 cut") << QString(41, u'y') << QString(40, u'y') + "…";
+    // Characters, not UTF-16 units: a surrogate pair is one, never split.
+    const QString smile = QStringLiteral("\U0001F600");
+    QTest::newRow("pair as the 40th kept") << QString(39, u'a') + smile << QString(39, u'a') + smile;
+    QTest::newRow("pair as the 41st cut") << QString(40, u'a') + smile << QString(40, u'a') + "…";
+    QTest::newRow("pair as the 40th of 41") << QString(39, u'a') + smile + "b" << QString(39, u'a') + smile + "…";
+    QTest::newRow("40 pairs kept") << smile.repeated(40) << smile.repeated(40);
+    QTest::newRow("41 pairs cut") << smile.repeated(41) << smile.repeated(40) + "…";
   }
   void recentCaptions() {
     QFETCH(QString, text);
