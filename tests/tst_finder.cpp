@@ -140,20 +140,72 @@ class TestFinder : public QObject {
     QCOMPARE(t.box(), QStringLiteral("kept"));
   }
 
+  // Esc closes the finder and nothing else, wherever it is sent in the
+  // finder; the main window's own Esc (关闭) would close it a moment later.
+  void shortcutOpensAndEscCloses_data() {
+    QTest::addColumn<QString>("target");
+    QTest::newRow("search field") << "finderQuery";
+    QTest::newRow("result list") << "finderResults";
+    QTest::newRow("the finder itself") << "finder";
+  }
   void shortcutOpensAndEscCloses() {
+    QFETCH(QString, target);
     Window t;
     QTest::keyClick(&t.w, Qt::Key_F, Qt::ControlModifier);
     auto* f = t.w.findChild<zt::Finder*>("finder");
     QVERIFY(f && f->isVisible());
     QCOMPARE(f->focusWidget(), f->findChild<QLineEdit*>("finderQuery"));
-    QTest::keyClick(f->findChild<QLineEdit*>("finderQuery"), Qt::Key_Escape);
+    QWidget* to = target == "finder" ? f : f->findChild<QWidget*>(target);
+    QVERIFY(to);
+    QTest::keyClick(to, Qt::Key_Escape);
+    QTest::qWait(20);  // 关闭 closes through a queued connection
     QVERIFY(t.w.isVisible());
-    QVERIFY(!f->isVisible());  // Esc closed the finder and nothing else
+    QVERIFY(!f->isVisible());
     auto* menu = t.w.findChild<QMenu*>("菜单_程序");
     QStringList captions;
     for (QAction* a : menu->actions()) captions << a->text();
     QCOMPARE(captions.first(), QStringLiteral("查找生成器…"));
     QCOMPARE(captions.last(), QStringLiteral("关闭"));
+  }
+
+  // The results show what each generator would publish now, while the
+  // finder stays open; the selected one stays selected.
+  void resultsFollowTheInputs() {
+    Window t;
+    zt::Finder* f = t.w.openFinder();
+    auto* field = f->findChild<QLineEdit*>("finderQuery");
+    auto* list = f->findChild<QListWidget*>("finderResults");
+    typeText(field, "文章标题");
+    QTest::keyClick(field, Qt::Key_Down);
+    const QString selected = list->currentItem()->toolTip();
+    auto shown = [&](const QString& name) {
+      for (int i = 0; i < list->count(); ++i)
+        if (list->item(i)->toolTip() == name) return list->item(i)->text().section('\n', 1).trimmed();
+      return QString();
+    };
+    QCOMPARE(shown("单选框35"), QStringLiteral("{$v['title']}"));
+    t.type("编辑框8", "art");
+    QVERIFY(f->isVisible());
+    QTRY_COMPARE(shown("单选框35"), QStringLiteral("{$art['title']}"));
+    QCOMPARE(list->currentItem()->toolTip(), selected);
+    t.setText("编辑框8", "x");
+    QTRY_COMPARE(shown("单选框35"), QStringLiteral("{$x['title']}"));
+  }
+
+  // The search field takes no more than the window's small fields.
+  void searchFieldLimit() {
+    Window t;
+    auto* field = t.w.openFinder()->findChild<QLineEdit*>("finderQuery");
+    field->setText(QString(zt::kFieldLimit, u'q'));
+    QTest::keyClick(field, Qt::Key_End);
+    QTest::keyClick(field, 'y');
+    QCOMPARE(field->text(), QString(zt::kFieldLimit, u'q'));  // the key past the limit is not taken
+    field->clear();
+    QGuiApplication::clipboard()->setText(QString(zt::kFieldLimit + 1, u'p'));
+    const SeenMessage seen = t.warned([&] { QTest::keySequence(field, QKeySequence::Paste); });
+    QVERIFY(seen.shown);
+    QVERIFY2(seen.text.contains(QString::number(zt::kFieldLimit)), qPrintable(seen.text));
+    QCOMPARE(field->text(), QString());  // refused whole, never cut
   }
 
   void tooltipsFollowTheirInputs() {
