@@ -293,7 +293,7 @@ class TestFinder : public QObject {
     {
       Window t;
       auto* menu = t.w.findChild<QMenu*>("recentOutputs");
-      QCOMPARE(menuCaptions(menu), QStringList());
+      QCOMPARE(menuCaptions(menu), QStringList{"（无）"});
       t.click("单选框22");
       t.click("单选框93");
       t.setText("编辑框8", "a&b\tc");
@@ -317,6 +317,24 @@ class TestFinder : public QObject {
     QCOMPARE(menuCaptions(menu).first(), zt::RecentOutputs::caption(stored));
   }
 
+  // No store yet: a note naming it, and the submenu says there is nothing
+  // in one disabled entry that publishes nothing.
+  void noRecentOutputsYet() {
+    Window t;
+    t.w.output().setStatus("status");
+    const QString box = t.box();
+    auto* menu = t.w.findChild<QMenu*>("recentOutputs");
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("no recent outputs at " +
+                                                          QRegularExpression::escape(zt::RecentOutputs::defaultPath())));
+    QCOMPARE(menuCaptions(menu), QStringList{"（无）"});
+    QAction* none = menu->actions().first();
+    QVERIFY(!none->isEnabled());
+    none->trigger();
+    QCOMPARE(t.box(), box);
+    QCOMPARE(Window::clipboard(), QStringLiteral("<before>"));
+    QCOMPARE(t.status(), QStringLiteral("status"));
+  }
+
   void corruptStoreGivesAnEmptyList() {
     const QString path = zt::RecentOutputs::defaultPath();
     QDir().mkpath(QFileInfo(path).absolutePath());
@@ -328,7 +346,7 @@ class TestFinder : public QObject {
       Window t;
       auto* menu = t.w.findChild<QMenu*>("recentOutputs");
       QTest::ignoreMessage(QtWarningMsg, QRegularExpression("are damaged; starting with none"));
-      QCOMPARE(menuCaptions(menu), QStringList());
+      QCOMPARE(menuCaptions(menu), QStringList{"（无）"});
       t.click("单选框22");
     }
     Window t;
