@@ -45,10 +45,11 @@ bool WidgetInputs::checked(const QString& name) const {
 
 QString previewTooltip(const QString& text) {
   // Rich text, so that markup in the tag shows as typed and the breaks and
-  // blanks as they are.
-  QString html = firstLines(text, 12).toHtmlEscaped();
-  html.replace(u'\n', QStringLiteral("<br>"));
-  return QStringLiteral("<p style='white-space:pre'>") + html + QStringLiteral("</p>");
+  // blanks as they are. Lines are not wrapped, so a long one is cut short:
+  // the tooltip stays narrower than the screen.
+  QStringList lines = firstLines(text, 12).split(u'\n');
+  for (QString& line : lines) line = shortened(line, 100).toHtmlEscaped();
+  return QStringLiteral("<p style='white-space:pre'>") + lines.join(QStringLiteral("<br>")) + QStringLiteral("</p>");
 }
 
 namespace {

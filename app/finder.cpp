@@ -4,10 +4,15 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMetaProperty>
+#include <QSet>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "app/catalog.h"
 #include "app/headless.h"
+#include "app/inputs.h"
+#include "app/mainwindow.h"
 #include "app/search.h"
 
 namespace zt {
@@ -45,6 +50,35 @@ Finder::Finder(QWidget* parent, const Inputs& inputs, std::function<void(const G
   results_->installEventFilter(this);
   connect(query_, &QLineEdit::textChanged, this, &Finder::refresh);
   connect(results_, &QListWidget::itemActivated, this, &Finder::takeSelected);
+
+  // The texts shown follow the inputs while the finder is open: any change
+  // of an input a generator reads refreshes them a moment later, once for
+  // a burst of keys.
+  inputsChanged_ = new QTimer(this);
+  inputsChanged_->setSingleShot(true);
+  inputsChanged_->setInterval(50);
+  connect(inputsChanged_, &QTimer::timeout, this, &Finder::followInputs);
+  if (auto* window = qobject_cast<MainWindow*>(parent)) {
+    // The same limit as the window's small fields, a refused paste told
+    // the same way.
+    limitSmallField(query_, &window->output());
+    watchInputs(*window);
+  }
+}
+
+void Finder::watchInputs(const MainWindow& window) {
+  // An input's value is its user property (a field's text, a list's
+  // current item, a box's tick); its notify signal says it changed.
+  const QMetaMethod start = inputsChanged_->metaObject()->method(inputsChanged_->metaObject()->indexOfSlot("start()"));
+  QSet<QString> watched;
+  for (const Generator& g : generators())
+    for (const QString& name : g.row->onClick.reads) {
+      QWidget* input = window.control(name);
+      if (!input || watched.contains(name)) continue;
+      watched.insert(name);
+      const QMetaProperty value = input->metaObject()->userProperty();
+      if (value.hasNotifySignal()) connect(input, value.notifySignal(), inputsChanged_, start);
+    }
 }
 
 void Finder::showEvent(QShowEvent* event) {
@@ -52,6 +86,16 @@ void Finder::showEvent(QShowEvent* event) {
   refresh();  // the inputs may have changed since it was last open
   query_->setFocus(Qt::OtherFocusReason);
   query_->selectAll();
+}
+
+void Finder::followInputs() {
+  if (!isVisible()) return;  // showing it refreshes it anyway
+  // The same generator stays selected when it is still found.
+  const QListWidgetItem* current = results_->currentItem();
+  const QVariant selected = current ? current->data(Qt::UserRole) : QVariant();
+  refresh();
+  for (int row = 0; row < results_->count(); ++row)
+    if (results_->item(row)->data(Qt::UserRole) == selected) results_->setCurrentRow(row);
 }
 
 void Finder::refresh() {
@@ -77,14 +121,19 @@ void Finder::refresh() {
   if (results_->count()) results_->setCurrentRow(0);
 }
 
-bool Finder::eventFilter(QObject* watched, QEvent* event) {
-  // Esc belongs to the finder: the main window's own Esc (which closes it)
-  // must not see it.
-  if (event->type() == QEvent::ShortcutOverride &&
-      static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+bool Finder::event(QEvent* event) {
+  // Esc belongs to the finder, whichever of its widgets has the focus: the
+  // main window's own Esc (which closes it) stays live while a tool window
+  // of it is active, and must not see it. Unclaimed, the override comes up
+  // here from the focused widget.
+  if (event->type() == QEvent::ShortcutOverride && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
     event->accept();
     return true;
   }
+  return QDialog::event(event);
+}
+
+bool Finder::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::KeyPress) {
     auto* key = static_cast<QKeyEvent*>(event);
     switch (key->key()) {

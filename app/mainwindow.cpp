@@ -262,6 +262,8 @@ void MainWindow::fillRecentMenu() {
     a->setObjectName(QStringLiteral("recentOutput%1").arg(i));
     connect(a, &QAction::triggered, this, [this, text = texts[i]] { out_->publish(text); });
   }
+  // An empty submenu would look broken: say there is nothing yet.
+  if (texts.isEmpty()) recentMenu_->addAction(QStringLiteral("（无）"))->setEnabled(false);
 }
 
 // The menu bar with its two menus; their entries come with fillMenus, once

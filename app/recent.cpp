@@ -19,6 +19,20 @@ constexpr int kFormat = 1;
 // A note on standard error: the list goes on without the store.
 void note(const QString& text) { qWarning("zorvan-tags: %s", qPrintable(text)); }
 
+// The store as written: the format and the texts, compact JSON.
+QByteArray storeBytes(const QStringList& texts) {
+  const QJsonObject root{{"format", kFormat}, {"texts", QJsonArray::fromStringList(texts)}};
+  return QJsonDocument(root).toJson(QJsonDocument::Compact);
+}
+
+// The bytes of the store without any text, and what one text adds to it
+// (quoted and escaped: a CR or LF takes two bytes, a control character six).
+qsizetype emptyStoreSize() {
+  static const qsizetype size = storeBytes({}).size();
+  return size;
+}
+qsizetype storedSize(const QString& text) { return storeBytes({text}).size() - emptyStoreSize(); }
+
 }  // namespace
 
 QString RecentOutputs::defaultPath() {
@@ -29,7 +43,10 @@ void RecentOutputs::load() {
   texts_.clear();
   sizes_.clear();
   QFile f(path_);
-  if (!f.exists()) return;
+  if (!f.exists()) {
+    note(QStringLiteral("no recent outputs at %1 yet; starting with none").arg(path_));
+    return;
+  }
   if (!f.open(QIODevice::ReadOnly)) {
     note(QStringLiteral("cannot read the recent outputs %1: %2; starting with none").arg(path_, f.errorString()));
     return;
@@ -59,8 +76,7 @@ bool RecentOutputs::save() const {
   QDir().mkpath(QFileInfo(path_).absolutePath());
   QSaveFile f(path_);
   f.setDirectWriteFallback(false);
-  QJsonObject root{{"format", kFormat}, {"texts", QJsonArray::fromStringList(texts_)}};
-  const QByteArray bytes = QJsonDocument(root).toJson(QJsonDocument::Compact);
+  const QByteArray bytes = storeBytes(texts_);
   if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.flush() || !f.commit()) {
     note(QStringLiteral("cannot write the recent outputs %1: %2").arg(path_, f.errorString()));
     f.cancelWriting();
@@ -70,25 +86,30 @@ bool RecentOutputs::save() const {
 }
 
 void RecentOutputs::add(const QString& text) {
-  // A text over the whole limit cannot be kept; it does not push the
-  // others out either.
-  const qsizetype size = text.toUtf8().size();
-  if (text.isEmpty() || size > kMaxBytes) return;
+  // A text that would make the store too big alone cannot be kept; it does
+  // not push the others out either.
+  const qsizetype size = storedSize(text);
+  if (text.isEmpty() || emptyStoreSize() + size > kMaxBytes) return;
   if (const qsizetype at = texts_.indexOf(text); at >= 0) {
     texts_.removeAt(at);
     sizes_.removeAt(at);
   }
   texts_.prepend(text);
   sizes_.prepend(size);
-  qsizetype bytes = 0, keep = 0;
-  while (keep < texts_.size() && keep < kMaxTexts && bytes + sizes_[keep] <= kMaxBytes) bytes += sizes_[keep++];
+  // Newest first, as many as fit; texts after the first take a comma each.
+  qsizetype bytes = emptyStoreSize(), keep = 0;
+  while (keep < texts_.size() && keep < kMaxTexts) {
+    const qsizetype more = sizes_[keep] + (keep ? 1 : 0);
+    if (bytes + more > kMaxBytes) break;
+    bytes += more;
+    ++keep;
+  }
   texts_.resize(keep);
   sizes_.resize(keep);
 }
 
 QString RecentOutputs::caption(const QString& text) {
-  const QString line = firstLine(text);
-  return line.size() > 40 ? line.left(40) + QStringLiteral("…") : line;
+  return shortened(firstLine(text), 40);
 }
 
 }  // namespace zt

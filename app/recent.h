@@ -8,35 +8,36 @@ namespace zt {
 class RecentOutputs {
  public:
   static constexpr int kMaxTexts = 20;
-  static constexpr qsizetype kMaxBytes = 1024 * 1024;  // UTF-8, all texts together
+  static constexpr qsizetype kMaxBytes = 1024 * 1024;  // the store's file as written
 
   // The store under the application's data folder.
   static QString defaultPath();
 
   explicit RecentOutputs(QString path) : path_(std::move(path)) {}
 
-  // Reads the store. A missing one gives an empty list; an unreadable or
-  // corrupt one gives an empty list and a note on standard error, and is
-  // rewritten whole by the next save().
+  // Reads the store. A missing, unreadable or corrupt one gives an empty
+  // list and a note on standard error, and is rewritten whole by the next
+  // save().
   void load();
   // Writes the whole store through a temporary file. False on failure (with
   // a note on standard error); the list stays as it is.
   bool save() const;
 
   // Puts text first; an equal text further down goes, and the oldest go
-  // beyond 20 texts or 1 MB. An empty text, or one over 1 MB alone, is not
+  // beyond 20 texts or a store of 1 MB (texts as written, escaped). An
+  // empty text, or one that alone would make the store over 1 MB, is not
   // kept.
   void add(const QString& text);
   const QStringList& texts() const { return texts_; }
 
-  // An entry's caption: the text's first line, cut to 40 characters and
-  // "…" when longer.
+  // An entry's caption: the text's first line, cut to 40 characters (not
+  // UTF-16 units) and "…" when longer.
   static QString caption(const QString& text);
 
  private:
   QString path_;
   QStringList texts_;
-  QList<qsizetype> sizes_;  // UTF-8 bytes of each text
+  QList<qsizetype> sizes_;  // bytes each text takes in the store
 };
 
 }  // namespace zt

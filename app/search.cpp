@@ -6,7 +6,9 @@
 namespace zt {
 
 std::vector<int> rankEntries(const std::vector<SearchEntry>& entries, const QString& query) {
-  const QStringList words = query.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+  // Unicode blanks, not only ASCII ones: a Chinese input method types U+3000.
+  static const QRegularExpression blanks(QStringLiteral("\\s+"), QRegularExpression::UseUnicodePropertiesOption);
+  const QStringList words = query.split(blanks, Qt::SkipEmptyParts);
   std::vector<std::pair<int, int>> scored;  // rank, index
   for (int i = 0; i < int(entries.size()); ++i) {
     const SearchEntry& e = entries[i];
@@ -38,6 +40,15 @@ QString firstLine(const QString& text) {
   if (cr >= 0) end = cr;
   if (lf >= 0 && lf < end) end = lf;
   return text.left(end);
+}
+
+QString shortened(const QString& text, int maxChars) {
+  qsizetype end = 0;
+  for (int chars = 0; end < text.size(); ++chars) {
+    if (chars == maxChars) return text.left(end) + QStringLiteral("…");
+    end += text.at(end).isHighSurrogate() && end + 1 < text.size() && text.at(end + 1).isLowSurrogate() ? 2 : 1;
+  }
+  return text;
 }
 
 QString firstLines(const QString& text, int maxLines) {

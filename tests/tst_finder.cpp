@@ -3,11 +3,15 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QToolTip>
 
+#include "app/builder.h"
 #include "app/catalog.h"
 #include "app/finder.h"
 #include "app/headless.h"
+#include "app/inputs.h"
 #include "app/recent.h"
+#include "app/search.h"
 #include "fixture.h"
 #include "values.h"
 
@@ -50,6 +54,7 @@ class TestFinder : public QObject {
     QTest::newRow("case-insensitive") << "LITPIC" << "单选框37" << QStringList{"单选框63"};
     QTest::newRow("objectName") << "单选框35" << "单选框35" << QStringList{};
     QTest::newRow("page and caption") << "列表页 文章标题" << "单选框62" << QStringList{};
+    QTest::newRow("ideographic space") << "列表页\u3000文章标题" << "单选框62" << QStringList{};
     QTest::newRow("group") << "友情链接" << "按钮9" << QStringList{};
   }
   void queries() {
@@ -135,20 +140,72 @@ class TestFinder : public QObject {
     QCOMPARE(t.box(), QStringLiteral("kept"));
   }
 
+  // Esc closes the finder and nothing else, wherever it is sent in the
+  // finder; the main window's own Esc (关闭) would close it a moment later.
+  void shortcutOpensAndEscCloses_data() {
+    QTest::addColumn<QString>("target");
+    QTest::newRow("search field") << "finderQuery";
+    QTest::newRow("result list") << "finderResults";
+    QTest::newRow("the finder itself") << "finder";
+  }
   void shortcutOpensAndEscCloses() {
+    QFETCH(QString, target);
     Window t;
     QTest::keyClick(&t.w, Qt::Key_F, Qt::ControlModifier);
     auto* f = t.w.findChild<zt::Finder*>("finder");
     QVERIFY(f && f->isVisible());
     QCOMPARE(f->focusWidget(), f->findChild<QLineEdit*>("finderQuery"));
-    QTest::keyClick(f->findChild<QLineEdit*>("finderQuery"), Qt::Key_Escape);
+    QWidget* to = target == "finder" ? f : f->findChild<QWidget*>(target);
+    QVERIFY(to);
+    QTest::keyClick(to, Qt::Key_Escape);
+    QTest::qWait(20);  // 关闭 closes through a queued connection
     QVERIFY(t.w.isVisible());
-    QVERIFY(!f->isVisible());  // Esc closed the finder and nothing else
+    QVERIFY(!f->isVisible());
     auto* menu = t.w.findChild<QMenu*>("菜单_程序");
     QStringList captions;
     for (QAction* a : menu->actions()) captions << a->text();
     QCOMPARE(captions.first(), QStringLiteral("查找生成器…"));
     QCOMPARE(captions.last(), QStringLiteral("关闭"));
+  }
+
+  // The results show what each generator would publish now, while the
+  // finder stays open; the selected one stays selected.
+  void resultsFollowTheInputs() {
+    Window t;
+    zt::Finder* f = t.w.openFinder();
+    auto* field = f->findChild<QLineEdit*>("finderQuery");
+    auto* list = f->findChild<QListWidget*>("finderResults");
+    typeText(field, "文章标题");
+    QTest::keyClick(field, Qt::Key_Down);
+    const QString selected = list->currentItem()->toolTip();
+    auto shown = [&](const QString& name) {
+      for (int i = 0; i < list->count(); ++i)
+        if (list->item(i)->toolTip() == name) return list->item(i)->text().section('\n', 1).trimmed();
+      return QString();
+    };
+    QCOMPARE(shown("单选框35"), QStringLiteral("{$v['title']}"));
+    t.type("编辑框8", "art");
+    QVERIFY(f->isVisible());
+    QTRY_COMPARE(shown("单选框35"), QStringLiteral("{$art['title']}"));
+    QCOMPARE(list->currentItem()->toolTip(), selected);
+    t.setText("编辑框8", "x");
+    QTRY_COMPARE(shown("单选框35"), QStringLiteral("{$x['title']}"));
+  }
+
+  // The search field takes no more than the window's small fields.
+  void searchFieldLimit() {
+    Window t;
+    auto* field = t.w.openFinder()->findChild<QLineEdit*>("finderQuery");
+    field->setText(QString(zt::kFieldLimit, u'q'));
+    QTest::keyClick(field, Qt::Key_End);
+    QTest::keyClick(field, 'y');
+    QCOMPARE(field->text(), QString(zt::kFieldLimit, u'q'));  // the key past the limit is not taken
+    field->clear();
+    QGuiApplication::clipboard()->setText(QString(zt::kFieldLimit + 1, u'p'));
+    const SeenMessage seen = t.warned([&] { QTest::keySequence(field, QKeySequence::Paste); });
+    QVERIFY(seen.shown);
+    QVERIFY2(seen.text.contains(QString::number(zt::kFieldLimit)), qPrintable(seen.text));
+    QCOMPARE(field->text(), QString());  // refused whole, never cut
   }
 
   void tooltipsFollowTheirInputs() {
@@ -162,12 +219,48 @@ class TestFinder : public QObject {
     QVERIFY(tip("按钮5").startsWith("{loop table=\"product\""));
     // A composer that would warn shows its warning.
     QCOMPARE(tip("单选框43"), QStringLiteral(" 你没有设置分页标识\n\n   请先设置分页标识.. "));
-    // The long stylesheet: its first 12 lines and "…".
+    // The long stylesheet: its first 12 lines and "…", a line too long for
+    // the screen cut short.
     const QStringList lines = tip("单选框102").split('\n');
     QCOMPARE(lines.size(), 13);
     QCOMPARE(lines.last(), QStringLiteral("…"));
+    const zt::Generator* css = zt::findGenerator("单选框102");
+    const QStringList published =
+        zt::firstLines(zt::preview(*css->row, zt::PageValues(zt::pages()[css->page])), 12).split('\n');
+    int cut = 0;
+    for (int i = 0; i < 12; ++i) {
+      QVERIFY(lines[i].size() <= 101);
+      if (lines[i] == published[i]) continue;
+      ++cut;
+      QCOMPARE(lines[i], published[i].left(100) + "…");
+    }
+    QVERIFY(cut > 0);
+    QTextDocument shown;
+    shown.setDefaultFont(QToolTip::font());
+    shown.setHtml(t.find("单选框102")->toolTip());
+    QVERIFY2(shown.idealWidth() <= t.w.screen()->availableGeometry().width(), qPrintable(QString::number(shown.idealWidth())));
     // Markup shows as typed, not as rich text.
     QVERIFY(tip("单选框13").startsWith("<title>{$GLOBALS['S']['title']}</title>\n<meta"));
+  }
+
+  // A tooltip line longer than 100 characters is cut there, never inside a
+  // surrogate pair; the breaks stay breaks, markup stays text.
+  void tooltipLines_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shown");
+    const QString smile = QStringLiteral("\U0001F600");
+    QTest::newRow("100 kept") << QString(100, u'x') << QString(100, u'x');
+    QTest::newRow("101 cut") << QString(101, u'x') << QString(100, u'x') + "…";
+    QTest::newRow("pair as the 100th") << QString(99, u'x') + smile + "y" << QString(99, u'x') + smile + "…";
+    QTest::newRow("each line on its own") << "a\r\n" + QString(150, u'z') + "\r\r\nb"
+                                          << "a\n" + QString(100, u'z') + "…\nb";
+    QTest::newRow("markup") << QString(120, u'<') << QString(100, u'<') + "…";
+    QTest::newRow("blanks kept") << "  a\t b" << "  a\t b";
+  }
+  void tooltipLines() {
+    QFETCH(QString, text);
+    QFETCH(QString, shown);
+    QCOMPARE(plain(zt::previewTooltip(text)), shown);
   }
 
   // Computing previews, for every generator over both sets of inputs,
@@ -200,7 +293,7 @@ class TestFinder : public QObject {
     {
       Window t;
       auto* menu = t.w.findChild<QMenu*>("recentOutputs");
-      QCOMPARE(menuCaptions(menu), QStringList());
+      QCOMPARE(menuCaptions(menu), QStringList{"（无）"});
       t.click("单选框22");
       t.click("单选框93");
       t.setText("编辑框8", "a&b\tc");
@@ -224,6 +317,24 @@ class TestFinder : public QObject {
     QCOMPARE(menuCaptions(menu).first(), zt::RecentOutputs::caption(stored));
   }
 
+  // No store yet: a note naming it, and the submenu says there is nothing
+  // in one disabled entry that publishes nothing.
+  void noRecentOutputsYet() {
+    Window t;
+    t.w.output().setStatus("status");
+    const QString box = t.box();
+    auto* menu = t.w.findChild<QMenu*>("recentOutputs");
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("no recent outputs at " +
+                                                          QRegularExpression::escape(zt::RecentOutputs::defaultPath())));
+    QCOMPARE(menuCaptions(menu), QStringList{"（无）"});
+    QAction* none = menu->actions().first();
+    QVERIFY(!none->isEnabled());
+    none->trigger();
+    QCOMPARE(t.box(), box);
+    QCOMPARE(Window::clipboard(), QStringLiteral("<before>"));
+    QCOMPARE(t.status(), QStringLiteral("status"));
+  }
+
   void corruptStoreGivesAnEmptyList() {
     const QString path = zt::RecentOutputs::defaultPath();
     QDir().mkpath(QFileInfo(path).absolutePath());
@@ -235,7 +346,7 @@ class TestFinder : public QObject {
       Window t;
       auto* menu = t.w.findChild<QMenu*>("recentOutputs");
       QTest::ignoreMessage(QtWarningMsg, QRegularExpression("are damaged; starting with none"));
-      QCOMPARE(menuCaptions(menu), QStringList());
+      QCOMPARE(menuCaptions(menu), QStringList{"（无）"});
       t.click("单选框22");
     }
     Window t;

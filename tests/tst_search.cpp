@@ -21,6 +21,11 @@ class TestSearch : public QObject {
     QTest::newRow("objectName") << "单选框3" << QList<int>{1, 2};
     QTest::newRow("group and page") << "其他 首页" << QList<int>{1, 2, 3};
     QTest::newRow("no match") << "nothing" << QList<int>{};
+    // What a Chinese input method types between words, and other Unicode blanks.
+    QTest::newRow("ideographic space") << "title\u3000列表" << QList<int>{0};
+    QTest::newRow("no-break space") << "title\u00a0列表" << QList<int>{0};
+    QTest::newRow("tab and line break") << "\ttitle\r\n列表\u2029" << QList<int>{0};
+    QTest::newRow("ideographic spaces only") << "\u3000\u3000" << QList<int>{0, 1, 2, 3};
   }
   void ranking() {
     QFETCH(QString, query);
@@ -62,6 +67,13 @@ class TestSearch : public QObject {
     QTest::newRow("bare CR ends the line") << "a\rb" << "a";
     QTest::newRow("40 kept whole") << QString(40, u'x') << QString(40, u'x');
     QTest::newRow("41 cut") << QString(41, u'y') << QString(40, u'y') + "…";
+    // Characters, not UTF-16 units: a surrogate pair is one, never split.
+    const QString smile = QStringLiteral("\U0001F600");
+    QTest::newRow("pair as the 40th kept") << QString(39, u'a') + smile << QString(39, u'a') + smile;
+    QTest::newRow("pair as the 41st cut") << QString(40, u'a') + smile << QString(40, u'a') + "…";
+    QTest::newRow("pair as the 40th of 41") << QString(39, u'a') + smile + "b" << QString(39, u'a') + smile + "…";
+    QTest::newRow("40 pairs kept") << smile.repeated(40) << smile.repeated(40);
+    QTest::newRow("41 pairs cut") << smile.repeated(41) << smile.repeated(40) + "…";
   }
   void recentCaptions() {
     QFETCH(QString, text);
@@ -73,7 +85,10 @@ class TestSearch : public QObject {
     QTemporaryDir dir;
     const QString path = dir.filePath("sub/recent.json");
     zt::RecentOutputs r(path);
-    r.load();  // missing: empty, no note
+    // Missing: empty, with a note naming the file.
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^zorvan-tags: no recent outputs at " +
+                                                          QRegularExpression::escape(path) + " yet; starting with none$"));
+    r.load();
     QVERIFY(r.texts().isEmpty());
     for (int i = 0; i < 25; ++i) r.add(QString::number(i));
     QCOMPARE(r.texts().size(), 20);
@@ -105,6 +120,62 @@ class TestSearch : public QObject {
     r.add(QString(1024 * 1024 + 1, u'z'));  // alone over the limit: not kept
     QCOMPARE(r.texts().size(), 3);
     QCOMPARE(r.texts().first(), big + "3");
+  }
+
+  // The limit is the file's: texts are stored escaped, a CR or LF as two
+  // bytes, a control character as six. A text that fills the store to the
+  // byte is kept; one byte more and it is not.
+  void recentStoreFilledToTheByte_data() {
+    QTest::addColumn<QString>("piece");
+    QTest::addColumn<int>("bytes");  // in the file
+    QTest::newRow("CR LF") << "\r\n" << 4;
+    QTest::newRow("bare CR") << "\r" << 2;
+    QTest::newRow("tab") << "\t" << 2;
+    QTest::newRow("quote") << "\"" << 2;
+    QTest::newRow("backslash") << "\\" << 2;
+    QTest::newRow("control character") << QString(QChar(1)) << 6;
+    QTest::newRow("Chinese") << "中" << 3;
+  }
+  void recentStoreFilledToTheByte() {
+    QFETCH(QString, piece);
+    QFETCH(int, bytes);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("recent.json");
+    const qsizetype frame = QByteArray(R"({"format":1,"texts":[""]})").size();
+    const qsizetype room = zt::RecentOutputs::kMaxBytes - frame;
+    const QString full = piece.repeated(room / bytes) + QString(room % bytes, u'x');
+    zt::RecentOutputs r(path);
+    r.add(full);
+    QCOMPARE(r.texts(), QStringList{full});
+    QVERIFY(r.save());
+    QCOMPARE(QFileInfo(path).size(), zt::RecentOutputs::kMaxBytes);
+    r.add(full + "x");  // alone over the limit: not kept, the others stay
+    QCOMPARE(r.texts(), QStringList{full});
+  }
+
+  void recentStoreLimitDropsTheOldest() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("recent.json");
+    const qsizetype limit = zt::RecentOutputs::kMaxBytes;
+    // 300,000 characters, 600,000 bytes in the file each.
+    const QString pairs = QStringLiteral("\r\n").repeated(150000);
+    zt::RecentOutputs r(path);
+    for (int i = 0; i < 3; ++i) r.add(pairs + QString::number(i));
+    QCOMPARE(r.texts(), QStringList{pairs + "2"});
+    QVERIFY(r.save());
+    QVERIFY(QFileInfo(path).size() <= limit);
+
+    // Two texts filling the file to the byte, with the comma between them.
+    const qsizetype room = limit - QByteArray(R"({"format":1,"texts":["",""]})").size();
+    const QString older(room / 2, u'a'), newer(room - room / 2, u'b');
+    zt::RecentOutputs exact(path);
+    exact.add(older);
+    exact.add(newer);
+    QCOMPARE(exact.texts(), QStringList({newer, older}));
+    QVERIFY(exact.save());
+    QCOMPARE(QFileInfo(path).size(), limit);
+    exact.add("c");  // one more: the oldest goes
+    QCOMPARE(exact.texts(), QStringList({"c", newer}));
   }
 
   void damagedStore_data() {
