@@ -45,7 +45,8 @@ void finishTabPage(const std::vector<Row>& rows, const QHash<QString, QWidget*>&
 // what it would publish now, kept up to date as its inputs change. Reads
 // only: no box, clipboard, status bar or message box is touched.
 void attachPreviews(const std::vector<Row>& rows, const QHash<QString, QWidget*>& controls);
-// The tooltip of a preview: the first 12 lines, then "…", breaks as breaks.
+// The tooltip of a preview: the first 12 lines, then "…", breaks as breaks;
+// a line longer than 100 characters is cut and ends in "…".
 QString previewTooltip(const QString& text);
 
 }  // namespace zt
