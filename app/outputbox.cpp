@@ -212,7 +212,11 @@ QString OutputBox::exactText(int from, int to) const {
 void OutputBox::keyPressEvent(QKeyEvent* e) {
   if (!isReadOnly()) {
     QString typed;
-    if (e->matches(QKeySequence::InsertParagraphSeparator)) typed = QStringLiteral("\n");
+    // Shift+Enter would make Qt insert a line separator (U+2028) inside the
+    // line; in this box every break key types a break.
+    if (e->matches(QKeySequence::InsertParagraphSeparator) ||
+        e->matches(QKeySequence::InsertLineSeparator))
+      typed = QStringLiteral("\n");
     else if (!(e->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) &&
              needsOwnInsert(e->text(), false))
       typed = e->text();

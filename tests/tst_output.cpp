@@ -244,6 +244,44 @@ class TestOutput : public QObject {
     QCOMPARE(Window::clipboard(), back);
   }
 
+  // Every key that breaks a line in a text edit, Shift+Enter too (which
+  // would insert U+2028 inside the line), types the chosen break.
+  void breakKeys_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<bool>("lf");
+    const struct { const char* name; Qt::Key key; Qt::KeyboardModifiers modifiers; } keys[] = {
+        {"Return", Qt::Key_Return, Qt::NoModifier},
+        {"Enter", Qt::Key_Enter, Qt::KeypadModifier},
+        {"Shift+Return", Qt::Key_Return, Qt::ShiftModifier},
+        {"Shift+Enter", Qt::Key_Enter, Qt::ShiftModifier | Qt::KeypadModifier},
+    };
+    for (const auto& k : keys)
+      for (bool lf : {false, true})
+        QTest::addRow("%s, %s", k.name, lf ? "Unix (LF)" : "as stored")
+            << int(k.key) << int(k.modifiers) << lf;
+  }
+  void breakKeys() {
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(bool, lf);
+    Window t;
+    if (lf) t.w.findChild<QAction*>("lineBreaksUnix")->trigger();
+    t.publish(QStringLiteral("a\rbc"));
+    auto* box = t.find<zt::OutputBox>("编辑框1");
+    box->setFocus();
+    QTextCursor c = box->textCursor();
+    c.setPosition(3);  // "b|c"
+    box->setTextCursor(c);
+    QTest::keyClick(box, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QTest::keyClicks(box, QStringLiteral("x"));
+    const QString typed = lf ? QStringLiteral("a\nb\nxc") : QStringLiteral("a\rb\r\nxc");
+    QCOMPARE(t.box(), typed);
+    QCOMPARE(box->document()->blockCount(), 3);
+    t.click("按钮1");
+    QCOMPARE(Window::clipboard(), typed);
+  }
+
   // A typed break splits a line that has its own break: the new line reads
   // back as CR LF, both old breaks stay where they were.
   void enterInALineWithItsOwnBreak() {
