@@ -29,7 +29,16 @@ bool writeWhole(const QString& folder, const QString& fileName, const QByteArray
   // commit()'s flush, and commit() would still put the empty temporary
   // file in place of the user's file.
   if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return fail(f.errorString());
-  if (f.write(bytes) != bytes.size() || !f.flush()) {
+  // A write that fits only in part (a disk filling up) returns a short count
+  // and records no error; writing the rest then fails with the system's
+  // reason.
+  qint64 done = 0;
+  while (done < bytes.size()) {
+    const qint64 n = f.write(bytes.constData() + done, bytes.size() - done);
+    if (n <= 0) break;
+    done += n;
+  }
+  if (done != bytes.size() || !f.flush()) {
     const QString why = f.errorString();
     f.cancelWriting();
     f.commit();  // discards the temporary file

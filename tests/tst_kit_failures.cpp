@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <sys/resource.h>
 
 #include "fixture.h"
@@ -54,15 +55,16 @@ Outcome clickKit(const QString& button, const std::function<void()>& beforeClick
   return {seen.shown, seen.title, seen.text, t.box(), t.status(), int(catcher.urls.size())};
 }
 
-// The child: no file may grow past 0 bytes once the window is up. SIGXFSZ
-// would kill the process; ignored, the write fails with EFBIG instead.
-int limitedClick(const QString& button) {
+// The child: no file may grow past bytes (0 unless given) once the window
+// is up. SIGXFSZ would kill the process; ignored, the write fails with
+// EFBIG instead, after writing what fits.
+int limitedClick(const QString& button, rlim_t bytes = 0) {
   zt::setupApplication();
-  const Outcome o = clickKit(button, [] {
+  const Outcome o = clickKit(button, [bytes] {
     std::signal(SIGXFSZ, SIG_IGN);
     rlimit limit{};
     getrlimit(RLIMIT_FSIZE, &limit);
-    limit.rlim_cur = 0;
+    limit.rlim_cur = bytes;
     if (setrlimit(RLIMIT_FSIZE, &limit) != 0) std::perror("setrlimit");
   });
   const QJsonObject json{{"shown", o.shown}, {"title", o.title}, {"text", o.text},
@@ -73,12 +75,12 @@ int limitedClick(const QString& button) {
   return 0;
 }
 
-Outcome runLimitedClick(const QString& button) {
+Outcome runLimitedClick(const QString& button, qint64 bytes = 0) {
   QProcess p;
   // The settings folder travels as an argument: the fixture gives every
   // test program one of its own before main() starts.
   p.start(QCoreApplication::applicationFilePath(),
-          {"--limited-click", button, qEnvironmentVariable("XDG_CONFIG_HOME")});
+          {"--limited-click", button, qEnvironmentVariable("XDG_CONFIG_HOME"), QString::number(bytes)});
   Outcome o;
   if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
     qWarning("child failed: %s", p.readAllStandardError().constData());
@@ -128,21 +130,29 @@ class TestKitFailures : public QObject {
   void cleanup() { home.reset(); }
 
   // focus.swf is small enough for Qt's write buffer, where the failure
-  // would only come when the file is committed; banner.zip is not.
+  // would only come when the file is committed; banner.zip is not. When
+  // half the kit still fits, the write stops short before it fails.
   void fullDisk_data() {
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("file");
-    QTest::newRow("按钮18 focus.swf") << "按钮18" << "focus.swf";
-    QTest::newRow("按钮19 banner.zip") << "按钮19" << "banner.zip";
+    QTest::addColumn<bool>("halfFits");
+    QTest::newRow("按钮18 focus.swf") << "按钮18" << "focus.swf" << false;
+    QTest::newRow("按钮19 banner.zip") << "按钮19" << "banner.zip" << false;
+    QTest::newRow("按钮18 focus.swf, half fits") << "按钮18" << "focus.swf" << true;
+    QTest::newRow("按钮13 1qq.zip, half fits") << "按钮13" << "1qq.zip" << true;
+    QTest::newRow("按钮19 banner.zip, half fits") << "按钮19" << "banner.zip" << true;
   }
   void fullDisk() {
     QFETCH(QString, button);
     QFETCH(QString, file);
+    QFETCH(bool, halfFits);
     const QString downloads = useDownloads("下载");
     QVERIFY(QDir().mkpath(downloads));
     const QByteArray own = QByteArray("the user's own file\r\n\0", 22).repeated(3);
     writeFile(downloads + "/" + file, own);
-    const Outcome o = runLimitedClick(button);
+    const qint64 kitSize = fileBytes(":/kits/" + file).size();
+    QVERIFY(kitSize > 1);
+    const Outcome o = runLimitedClick(button, halfFits ? kitSize / 2 : 0);
     expectRefused(o, downloads + "/" + file, "File too large");
     QCOMPARE(fileBytes(downloads + "/" + file), own);
     QCOMPARE(entries(downloads), QStringList{file});
@@ -160,9 +170,9 @@ class TestKitFailures : public QObject {
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  if (argc == 4 && qstrcmp(argv[1], "--limited-click") == 0) {
+  if (argc >= 4 && qstrcmp(argv[1], "--limited-click") == 0) {
     qputenv("XDG_CONFIG_HOME", argv[3]);
-    return limitedClick(QString::fromLocal8Bit(argv[2]));
+    return limitedClick(QString::fromLocal8Bit(argv[2]), argc > 4 ? rlim_t(atoll(argv[4])) : 0);
   }
   app.setAttribute(Qt::AA_Use96Dpi, true);
   TestKitFailures tc;
