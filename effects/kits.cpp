@@ -49,10 +49,12 @@ bool writeWhole(const QString& folder, const QString& fileName, const QByteArray
 }
 
 QString exportKit(const Kit& kit) {
-  const QString folder = kitFolder();
+  QString folderFailure;
+  const QString folder = kitFolder(&folderFailure);
   const QString fileName = QString::fromLatin1(kit.fileName);
   if (folder.isEmpty()) return QStringLiteral("无法写入 %1：找不到下载文件夹").arg(fileName);
   const QString path = QDir::toNativeSeparators(QDir(folder).filePath(fileName));
+  if (!folderFailure.isEmpty()) return QStringLiteral("无法写入 %1：%2").arg(path, folderFailure);
   // A kit missing from the program must not empty a file the user has.
   const QByteArray bytes = kitBytes(kit);
   if (bytes.isEmpty()) return QStringLiteral("无法写入 %1：程序中没有这个文件").arg(path);

@@ -11,10 +11,14 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "fixture.h"
 
@@ -165,6 +169,40 @@ class TestKitFailures : public QObject {
     const Outcome o = clickKit("按钮13");
     expectRefused(o, downloads + "/1qq.zip", "Not a directory");
     QCOMPARE(fileBytes(home->path() + "/blocker"), QByteArray("not a folder"));
+  }
+
+  // The download folder's parent takes no new folder: the reason is the
+  // one making the folder met, not the later "No such file or directory"
+  // of writing into a folder that is not there. (The super-user makes
+  // folders anywhere, so not as root.)
+  void folderWithoutPermission() {
+    if (geteuid() == 0) QSKIP("root can make folders in read-only folders");
+    QVERIFY(QDir().mkpath(home->path() + "/locked"));
+    QVERIFY(QFile::setPermissions(home->path() + "/locked", QFile::ReadOwner | QFile::ExeOwner));
+    const QString downloads = useDownloads("locked/下载");
+    const Outcome o = clickKit("按钮19");
+    QFile::setPermissions(home->path() + "/locked", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    expectRefused(o, downloads + "/banner.zip", "Permission denied");
+    QVERIFY(!QFileInfo::exists(downloads));
+  }
+
+  // The same for anyone, root too: the kernel's own file system takes no
+  // folder of ours. The reason shown is the one mkdir gives there.
+  void folderRefusedByTheSystem() {
+    const QString parent = "/sys/zorvan-tags-test";
+    if (!QFileInfo(parent).dir().exists()) QSKIP("no /sys here");
+    const QByteArray native = QFile::encodeName(parent);
+    if (::mkdir(native.constData(), 0700) == 0) {
+      ::rmdir(native.constData());
+      QSKIP("/sys takes new folders here");
+    }
+    const int error = errno;
+    QVERIFY2(error != ENOENT, "the fault would not show");
+    const QString reason = QString::fromLocal8Bit(std::strerror(error));
+    QDir().mkpath(home->path() + "/.config");
+    writeFile(home->path() + "/.config/user-dirs.dirs", "XDG_DOWNLOAD_DIR=\"" + native + "/下载\"\n");
+    const Outcome o = clickKit("按钮18");
+    expectRefused(o, parent + "/下载/focus.swf", reason);
   }
 };
 
