@@ -194,7 +194,9 @@ QString OutputBox::exactText() const {
 QString OutputBox::exactText(int from, int to) const {
   QString out;
   out.reserve(qMax(0, to - from) * 2);
-  for (QTextBlock b = document()->findBlock(from); b.isValid() && b.position() < to; b = b.next()) {
+  // A block starting at to still counts: the break before it (the separator
+  // at to - 1) is the selection's last character.
+  for (QTextBlock b = document()->findBlock(from); b.isValid() && b.position() <= to; b = b.next()) {
     const int at = b.position();
     // The break before b is the separator at at - 1.
     if (at > from) {
@@ -210,7 +212,11 @@ QString OutputBox::exactText(int from, int to) const {
 void OutputBox::keyPressEvent(QKeyEvent* e) {
   if (!isReadOnly()) {
     QString typed;
-    if (e->matches(QKeySequence::InsertParagraphSeparator)) typed = QStringLiteral("\n");
+    // Shift+Enter would make Qt insert a line separator (U+2028) inside the
+    // line; in this box every break key types a break.
+    if (e->matches(QKeySequence::InsertParagraphSeparator) ||
+        e->matches(QKeySequence::InsertLineSeparator))
+      typed = QStringLiteral("\n");
     else if (!(e->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) &&
              needsOwnInsert(e->text(), false))
       typed = e->text();

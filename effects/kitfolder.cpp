@@ -3,16 +3,25 @@
 // the kit export.
 #include <QDesktopServices>
 #include <QDir>
+#include <QFile>
 #include <QStandardPaths>
 #include <QUrl>
+#include <filesystem>
+#include <system_error>
 
 #include "effects/kits.h"
 
 namespace zt {
 
-QString kitFolder() {
+QString kitFolder(QString* failure) {
   const QString folder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
-  if (!folder.isEmpty()) QDir().mkpath(folder);
+  if (folder.isEmpty()) return folder;
+  // QDir::mkpath() only says whether it worked; the reason a folder cannot
+  // be made (no permission, a file in the way) is what the user needs.
+  std::error_code error;
+  std::filesystem::create_directories(
+      std::filesystem::path(QFile::encodeName(QDir::cleanPath(folder)).toStdString()), error);
+  if (error && failure) *failure = QString::fromLocal8Bit(error.message());
   return folder;
 }
 

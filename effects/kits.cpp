@@ -29,7 +29,16 @@ bool writeWhole(const QString& folder, const QString& fileName, const QByteArray
   // commit()'s flush, and commit() would still put the empty temporary
   // file in place of the user's file.
   if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return fail(f.errorString());
-  if (f.write(bytes) != bytes.size() || !f.flush()) {
+  // A write that fits only in part (a disk filling up) returns a short count
+  // and records no error; writing the rest then fails with the system's
+  // reason.
+  qint64 done = 0;
+  while (done < bytes.size()) {
+    const qint64 n = f.write(bytes.constData() + done, bytes.size() - done);
+    if (n <= 0) break;
+    done += n;
+  }
+  if (done != bytes.size() || !f.flush()) {
     const QString why = f.errorString();
     f.cancelWriting();
     f.commit();  // discards the temporary file
@@ -40,10 +49,12 @@ bool writeWhole(const QString& folder, const QString& fileName, const QByteArray
 }
 
 QString exportKit(const Kit& kit) {
-  const QString folder = kitFolder();
+  QString folderFailure;
+  const QString folder = kitFolder(&folderFailure);
   const QString fileName = QString::fromLatin1(kit.fileName);
   if (folder.isEmpty()) return QStringLiteral("无法写入 %1：找不到下载文件夹").arg(fileName);
   const QString path = QDir::toNativeSeparators(QDir(folder).filePath(fileName));
+  if (!folderFailure.isEmpty()) return QStringLiteral("无法写入 %1：%2").arg(path, folderFailure);
   // A kit missing from the program must not empty a file the user has.
   const QByteArray bytes = kitBytes(kit);
   if (bytes.isEmpty()) return QStringLiteral("无法写入 %1：程序中没有这个文件").arg(path);

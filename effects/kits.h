@@ -27,8 +27,9 @@ bool writeWhole(const QString& folder, const QString& fileName, const QByteArray
                 QString* reason = nullptr);
 
 // The platform part (kitfolder.cpp): the folder kits are written to,
-// created when missing, and showing that folder in the file manager.
-QString kitFolder();
+// created when missing, and showing that folder in the file manager. When
+// the folder cannot be made, *failure gets the system's reason.
+QString kitFolder(QString* failure = nullptr);
 void showFolder(const QString& folder);
 
 // The kit buttons' handler body: writes the kit and shows the folder.

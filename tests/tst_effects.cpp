@@ -271,12 +271,15 @@ class TestEffects : public QObject {
     writeFile(downloads + "/1qq.zip", "the user's own file");
     QVERIFY(QFile::setPermissions(downloads, QFile::ReadOwner | QFile::ExeOwner));
     Window t;
+    t.publish("old text");
     const auto seen = expectMessage([&] { t.click("按钮13"); });
     expectRefusal(seen, downloads + "/1qq.zip", "Permission denied");
     QCOMPARE(fileBytes(downloads + "/1qq.zip"), QByteArray("the user's own file"));
     QCOMPARE(QDir(downloads).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
              QStringList{"1qq.zip"});
     QCOMPARE(openedUrls.size(), 0);
+    QCOMPARE(t.box(), QStringLiteral("old text"));
+    QCOMPARE(t.status(), QStringLiteral("    复制成功"));
   }
 
   // The download folder cannot be made (a file stands in its way): no
@@ -284,10 +287,13 @@ class TestEffects : public QObject {
   void downloadFolderCannotBeMade() {
     writeFile(downloads, "not a folder");
     Window t;
+    t.publish("old text");
     const auto seen = expectMessage([&] { t.click("按钮18"); });
     expectRefusal(seen, downloads + "/focus.swf", "Not a directory");
     QCOMPARE(fileBytes(downloads), QByteArray("not a folder"));
     QCOMPARE(openedUrls.size(), 0);
+    QCOMPARE(t.box(), QStringLiteral("old text"));
+    QCOMPARE(t.status(), QStringLiteral("    复制成功"));
   }
 
   // The write itself: through a temporary file, replacing the target whole.

@@ -177,6 +177,111 @@ class TestOutput : public QObject {
     QCOMPARE(t.box(), snippet);
   }
 
+  // Copying or cutting a selection gives its exact text, the breaks at its
+  // ends included; pasting it back puts its lines back, each pasted break
+  // reading back as the typed break (CR LF). to -1: the whole box, Ctrl+A.
+  void copyCutPasteSelection_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<QString>("copied");
+    QTest::addColumn<QString>("left");
+    QTest::addColumn<QString>("back");
+    const QString crThenCrCrLf = QStringLiteral("one\rtwo\r\r\nthree");
+    const QString endsInCrLf = QStringLiteral("one\rtwo\r\n");
+    QTest::newRow("a line and its CR, ending at a line start")
+        << crThenCrCrLf << 0 << 4 << "one\r" << "two\r\r\nthree" << "one\r\ntwo\r\r\nthree";
+    QTest::newRow("a line and its CR CR LF")
+        << crThenCrCrLf << 4 << 8 << "two\r\r\n" << "one\rthree" << "one\rtwo\r\nthree";
+    QTest::newRow("from a break to a line start")
+        << crThenCrCrLf << 3 << 8 << "\rtwo\r\r\n" << "onethree" << "one\r\ntwo\r\nthree";
+    QTest::newRow("a CR alone") << crThenCrCrLf << 3 << 4 << "\r" << "onetwo\r\r\nthree"
+                                << "one\r\ntwo\r\r\nthree";
+    QTest::newRow("everything") << crThenCrCrLf << 0 << -1 << crThenCrCrLf << ""
+                                << "one\r\ntwo\r\nthree";
+    QTest::newRow("everything, ending right after the last break")
+        << endsInCrLf << 0 << -1 << endsInCrLf << "" << "one\r\ntwo\r\n";
+    QTest::newRow("the last line and the last break")
+        << endsInCrLf << 4 << 8 << "two\r\n" << "one\r" << endsInCrLf;
+    QTest::newRow("CR LF, CR CR LF and CR between empty lines")
+        << QStringLiteral("a\r\n\r\r\n\rb") << 1 << 4 << "\r\n\r\r\n\r" << "ab"
+        << "a\r\n\r\n\r\nb";
+    QTest::newRow("an LF at the end") << QStringLiteral("x\ny") << 0 << 2 << "x\n" << "y" << "x\r\ny";
+  }
+  void copyCutPasteSelection() {
+    QFETCH(QString, text);
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(QString, copied);
+    QFETCH(QString, left);
+    QFETCH(QString, back);
+    Window t;
+    t.publish(text);
+    auto* box = t.find<zt::OutputBox>("编辑框1");
+    box->setFocus();
+    auto select = [&] {
+      if (to < 0) {
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        return;
+      }
+      QTextCursor c = box->textCursor();
+      c.setPosition(from);
+      c.setPosition(to, QTextCursor::KeepAnchor);
+      box->setTextCursor(c);
+    };
+    select();
+    QTest::keyClick(box, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(Window::clipboard(), copied);
+    QCOMPARE(t.box(), text);
+    QGuiApplication::clipboard()->setText(QStringLiteral("other"));
+    select();
+    QTest::keyClick(box, Qt::Key_X, Qt::ControlModifier);
+    QCOMPARE(Window::clipboard(), copied);
+    QCOMPARE(t.box(), left);
+    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(t.box(), back);
+    t.click("按钮1");
+    QCOMPARE(Window::clipboard(), back);
+  }
+
+  // Every key that breaks a line in a text edit, Shift+Enter too (which
+  // would insert U+2028 inside the line), types the chosen break.
+  void breakKeys_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<bool>("lf");
+    const struct { const char* name; Qt::Key key; Qt::KeyboardModifiers modifiers; } keys[] = {
+        {"Return", Qt::Key_Return, Qt::NoModifier},
+        {"Enter", Qt::Key_Enter, Qt::KeypadModifier},
+        {"Shift+Return", Qt::Key_Return, Qt::ShiftModifier},
+        {"Shift+Enter", Qt::Key_Enter, Qt::ShiftModifier | Qt::KeypadModifier},
+    };
+    for (const auto& k : keys)
+      for (bool lf : {false, true})
+        QTest::addRow("%s, %s", k.name, lf ? "Unix (LF)" : "as stored")
+            << int(k.key) << int(k.modifiers) << lf;
+  }
+  void breakKeys() {
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(bool, lf);
+    Window t;
+    if (lf) t.w.findChild<QAction*>("lineBreaksUnix")->trigger();
+    t.publish(QStringLiteral("a\rbc"));
+    auto* box = t.find<zt::OutputBox>("编辑框1");
+    box->setFocus();
+    QTextCursor c = box->textCursor();
+    c.setPosition(3);  // "b|c"
+    box->setTextCursor(c);
+    QTest::keyClick(box, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QTest::keyClicks(box, QStringLiteral("x"));
+    const QString typed = lf ? QStringLiteral("a\nb\nxc") : QStringLiteral("a\rb\r\nxc");
+    QCOMPARE(t.box(), typed);
+    QCOMPARE(box->document()->blockCount(), 3);
+    t.click("按钮1");
+    QCOMPARE(Window::clipboard(), typed);
+  }
+
   // A typed break splits a line that has its own break: the new line reads
   // back as CR LF, both old breaks stay where they were.
   void enterInALineWithItsOwnBreak() {
