@@ -19,9 +19,10 @@ class PageValues final : public Inputs {
   bool checked(const QString& name) const override { return numbers_.value(name) != 0; }
 
   // Sets an input the way a user could: an edit box's text (letters turn
-  // lower case where the box does that), 0 or 1 for a check box, a list
-  // item's index or exact caption for a drop-down list. Returns why the
-  // value was refused, or nothing.
+  // lower case where the box does that; a one-line box takes at most
+  // kFieldLimit characters), 0 or 1 for a check box, a list item's index or
+  // exact caption for a drop-down list. Returns why the value was refused,
+  // or nothing.
   std::optional<QString> set(const Row& input, const QString& value);
 
  private:
