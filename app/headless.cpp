@@ -61,10 +61,10 @@ std::optional<QString> PageValues::set(const Row& input, const QString& value) {
   }
 }
 
-Outcome runGenerator(const Generator& g, const Inputs& in) {
+Outcome runHandler(const Handler& h, const Inputs& in) {
   ValueOutput out;
-  Ctx ctx(in, out, g.row->onClick.reads);
-  g.row->onClick(ctx);
+  Ctx ctx(in, out, h.reads);
+  h(ctx);
   return out.result;
 }
 
@@ -74,11 +74,9 @@ namespace zt {
 
 QString preview(const Handler& handler, const Inputs& in) {
   if (!handler || handler.kind == Publishes::Nothing) return {};
-  ValueOutput out;
-  Ctx ctx(in, out, handler.reads);
-  handler(ctx);
-  if (!out.result.warnings.isEmpty()) return out.result.warnings.join(u'\n');
-  return out.result.copied ? out.result.clipboard : out.result.box;
+  const Outcome result = runHandler(handler, in);
+  if (!result.warnings.isEmpty()) return result.warnings.join(u'\n');
+  return result.copied ? result.clipboard : result.box;
 }
 
 }  // namespace zt

@@ -80,8 +80,16 @@ Handler wrapped(QString varBox, QString before, QString after) {
   return {Publishes::Field, {std::move(varBox)}, {}, std::move(run)};
 }
 Handler field(QString varBox, QString tail) { return wrapped(std::move(varBox), "{$", std::move(tail)); }
-Handler composer(QStringList reads, std::function<void(Ctx&)> run) {
-  return {Publishes::Composer, std::move(reads), {}, std::move(run)};
+Handler composer(QStringList reads, std::function<void(Ctx&)> run, QStringList focus) {
+  return {Publishes::Composer, std::move(reads), {}, std::move(run), std::move(focus), {}};
+}
+Handler thenTurn(Handler h, QString tabs, int index) {
+  h.run = [run = std::move(h.run), tabs, index](Ctx& c) {
+    run(c);
+    c.out.turnTab(tabs, index);
+  };
+  h.turn = {std::move(tabs), index};
+  return h;
 }
 Handler action(std::function<void(Ctx&)> run) { return {Publishes::Nothing, {}, {}, std::move(run)}; }
 
