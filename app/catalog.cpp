@@ -70,12 +70,24 @@ QStringList checkPages(const std::vector<PageSpec>& all) {
     walk(page.rows, QString(), [&](const Row& r, const QString&) {
       claim(r.name, page.caption);
       claim(r.onClick.storage, page.caption);
-      for (const QString& read : r.onClick.reads) {
-        const Row* input = findRow(page, read);
-        if (!input)
-          faults << QStringLiteral("%1: %2 reads %3, which the page does not have").arg(page.caption, r.name, read);
-        else if (!isInput(*input))
-          faults << QStringLiteral("%1: %2 reads %3, which is no input").arg(page.caption, r.name, read);
+      // A name the handler uses must be a control of its own page, of the
+      // kind the use needs; returns that control when it is.
+      auto expect = [&](const QString& uses, const QString& name, bool (*fits)(const Row&),
+                        const QString& kind) -> const Row* {
+        const Row* found = findRow(page, name);
+        if (found && fits(*found)) return found;
+        faults << (found ? QStringLiteral("%1: %2 %3 %4, which is no %5").arg(page.caption, r.name, uses, name, kind)
+                         : QStringLiteral("%1: %2 %3 %4, which the page does not have").arg(page.caption, r.name, uses, name));
+        return nullptr;
+      };
+      for (const QString& read : r.onClick.reads) expect("reads", read, isInput, "input");
+      for (const QString& field : r.onClick.focus) expect("warns at", field, isInput, "input");
+      if (const TabTurn& turn = r.onClick.turn; !turn.tabs.isEmpty()) {
+        const Row* tabs = expect("turns", turn.tabs, [](const Row& t) { return t.kind == Kind::Tabs; }, "tab control");
+        if (tabs && (turn.index < 0 || turn.index >= int(tabs->children.size())))
+          faults << QStringLiteral("%1: %2 turns %3 to page %4, which it does not have")
+                        .arg(page.caption, r.name, turn.tabs)
+                        .arg(turn.index);
       }
     });
   }

@@ -26,8 +26,10 @@ const std::vector<Generator>& generators();
 const Generator* findGenerator(const QString& name);
 
 // The faults of a set of tables: a name used twice (also against the
-// frame's own controls and the storage boxes), and a handler that reads a
-// name its page does not have or that is no input.
+// frame's own controls and the storage boxes), and a handler that names a
+// control its page does not have, or one of the wrong kind: a read or a
+// warning's field that is no input, a turned tab control that is none or
+// lacks the page.
 QStringList checkPages(const std::vector<PageSpec>& pages);
 
 // The row of a page by objectName, or null.

@@ -4,6 +4,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <cerrno>
+#include <cstring>
 
 #include "app/catalog.h"
 #include "app/headless.h"
@@ -30,6 +32,28 @@ const char* inputKind(Kind k) {
     case Kind::Combo: return "combo";
     default: return "other";
   }
+}
+
+// A message on one line of standard error: a line break, tab or other
+// control character in a name or value given shows as an escape, and so
+// does a backslash, so that the escapes read back unambiguously.
+QString escaped(const QString& message) {
+  QString shown;
+  for (QChar c : message) {
+    switch (c.unicode()) {
+      case u'\\': shown += QStringLiteral("\\\\"); break;
+      case u'\n': shown += QStringLiteral("\\n"); break;
+      case u'\r': shown += QStringLiteral("\\r"); break;
+      case u'\t': shown += QStringLiteral("\\t"); break;
+      default:
+        if (c.category() == QChar::Other_Control || c.category() == QChar::Separator_Line ||
+            c.category() == QChar::Separator_Paragraph)
+          shown += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+        else
+          shown += c;
+    }
+  }
+  return shown;
 }
 
 // Captions on one line of the listing: their own line breaks left out.
@@ -89,7 +113,8 @@ int runCommandLine(const QStringList& args, QByteArray& out, QByteArray& err) {
   const QCommandLineOption json(QStringLiteral("json"), QStringLiteral("With --list: print a JSON array, with each composer's inputs."));
   const QCommandLineOption print(QStringLiteral("print"), QStringLiteral("Print what generator NAME publishes."), QStringLiteral("NAME"));
   const QCommandLineOption set(QStringLiteral("set"),
-                               QStringLiteral("Set an input first: an edit box's text, 0/1 for a check box, an item's index or caption for a drop-down list."),
+                               QStringLiteral("Set an input first: an edit box's text, 0/1 for a check box, an item's index or caption for a drop-down list. "
+                                              "Set twice, the last value counts."),
                                QStringLiteral("INPUT=VALUE"));
   const QCommandLineOption lf(QStringLiteral("lf"),
                               QStringLiteral("With --print: end every line with LF alone (CR LF, CR CR LF and a bare CR each become one LF)."));
@@ -97,10 +122,12 @@ int runCommandLine(const QStringList& args, QByteArray& out, QByteArray& err) {
   const QCommandLineOption version(QStringList{"v", "version"}, QStringLiteral("Show the version."));
   parser.addOptions({list, json, print, set, lf, help, version});
 
-  auto usage = [&](const QString& message) {
-    err += (message + QStringLiteral(" (see zorvan-tags --help)\n")).toUtf8();
+  // Every refusal is one line on standard error and exit code 2.
+  auto refuse = [&](const QString& message) {
+    err += (escaped(message) + u'\n').toUtf8();
     return 2;
   };
+  auto usage = [&](const QString& message) { return refuse(message + QStringLiteral(" (see zorvan-tags --help)")); };
 
   if (!parser.parse(args)) return usage(parser.errorText());
   if (!parser.positionalArguments().isEmpty())
@@ -108,7 +135,8 @@ int runCommandLine(const QStringList& args, QByteArray& out, QByteArray& err) {
   if (parser.isSet(help)) {
     out += parser.helpText().toUtf8();
     out += "\nExit codes: 0 done, 1 the generator warned (its warning on standard error),\n"
-           "2 an unknown name or input, or a value the input cannot hold.\n";
+           "2 an unknown name or input, a value the input cannot hold, an argument that\n"
+           "is not UTF-8, or standard output that cannot be written.\n";
     return 0;
   }
   if (parser.isSet(version)) {
@@ -131,10 +159,7 @@ int runCommandLine(const QStringList& args, QByteArray& out, QByteArray& err) {
   if (names.size() > 1) return usage(QStringLiteral("Give one --print NAME"));
 
   const Generator* g = findGenerator(names.first());
-  if (!g) {
-    err += QStringLiteral("Unknown generator: %1 (zorvan-tags --list shows them all)\n").arg(names.first()).toUtf8();
-    return 2;
-  }
+  if (!g) return refuse(QStringLiteral("Unknown generator: %1 (zorvan-tags --list shows them all)").arg(names.first()));
   const PageSpec& page = pages()[g->page];
   PageValues values(page);
   for (const QString& assignment : parser.values(set)) {
@@ -142,17 +167,12 @@ int runCommandLine(const QStringList& args, QByteArray& out, QByteArray& err) {
     if (eq <= 0) return usage(QStringLiteral("--set wants INPUT=VALUE, not %1").arg(assignment));
     const QString name = assignment.left(eq);
     const Row* input = findRow(page, name);
-    if (!input || !isInput(*input)) {
-      err += QStringLiteral("Unknown input: %1 is no input of page \"%2\", where %3 is "
-                            "(zorvan-tags --list --json shows each generator's inputs)\n")
-                 .arg(name, page.caption, g->row->name)
-                 .toUtf8();
-      return 2;
-    }
-    if (const auto refused = values.set(*input, assignment.mid(eq + 1))) {
-      err += (*refused + u'\n').toUtf8();
-      return 2;
-    }
+    if (!input || !isInput(*input))
+      return refuse(QStringLiteral("Unknown input: %1 is no input of page \"%2\", where %3 is "
+                                   "(zorvan-tags --list --json shows each generator's inputs)")
+                        .arg(name, page.caption, g->row->name));
+    // Given twice, the later value replaces the earlier one.
+    if (const auto refused = values.set(*input, assignment.mid(eq + 1))) return refuse(*refused);
   }
 
   const Outcome result = runGenerator(*g, values);
@@ -162,6 +182,36 @@ int runCommandLine(const QStringList& args, QByteArray& out, QByteArray& err) {
   }
   if (result.copied) out += (parser.isSet(lf) ? toUnixBreaks(result.clipboard) : result.clipboard).toUtf8();
   return 0;
+}
+
+int runCommandLine(int argc, const char* const* argv, QByteArray& out, QByteArray& err) {
+  QStringList args;
+  for (int i = 0; i < argc; ++i) {
+    const QByteArrayView arg(argv[i]);
+    // A byte that is no UTF-8 would quietly turn into U+FFFD and match
+    // nothing, or worse, go into a tag.
+    if (i > 0 && !arg.isValidUtf8()) {
+      err += QStringLiteral("Argument %1 is not valid UTF-8 (zorvan-tags takes names and values in UTF-8)\n")
+                 .arg(i)
+                 .toUtf8();
+      return 2;
+    }
+    args << QString::fromUtf8(arg);
+  }
+  return runCommandLine(args, out, err);
+}
+
+int deliver(int code, const QByteArray& out, const QByteArray& err, std::FILE* outStream, std::FILE* errStream) {
+  errno = 0;
+  const bool written = std::fwrite(out.constData(), 1, size_t(out.size()), outStream) == size_t(out.size()) &&
+                       std::fflush(outStream) == 0;
+  const int why = errno;
+  std::fwrite(err.constData(), 1, size_t(err.size()), errStream);
+  if (written) return code;
+  std::fprintf(errStream, "Could not write to standard output: %s\n",
+               why ? std::strerror(why) : "the output was not taken whole");
+  std::fflush(errStream);
+  return 2;
 }
 
 }  // namespace zt

@@ -1,6 +1,7 @@
 #pragma once
 #include <QByteArray>
 #include <QStringList>
+#include <cstdio>
 
 namespace zt {
 
@@ -10,5 +11,13 @@ namespace zt {
 // return value is the exit code (0 done, 1 the generator warned, 2 a usage
 // error). On an error out stays empty.
 int runCommandLine(const QStringList& args, QByteArray& out, QByteArray& err);
+// The same from main's argc and argv: an argument that is not valid UTF-8
+// is refused with exit code 2, named by its place, before anything runs.
+int runCommandLine(int argc, const char* const* argv, QByteArray& out, QByteArray& err);
+
+// Writes out and err to the given streams and returns code; when out does
+// not arrive whole (a full disk, a closed pipe), says why on errStream and
+// returns 2.
+int deliver(int code, const QByteArray& out, const QByteArray& err, std::FILE* outStream, std::FILE* errStream);
 
 }  // namespace zt

@@ -22,12 +22,20 @@ PageValues::PageValues(const PageSpec& page) { collect(page.rows, texts_, number
 
 std::optional<QString> PageValues::set(const Row& input, const QString& value) {
   switch (input.kind) {
-    case Kind::Edit:
+    case Kind::Edit: {
       if (input.flags & kReadOnly) return QStringLiteral("%1 is read-only").arg(input.name);
       if ((input.flags & kInteger) && !isIntegerText(value))
         return QStringLiteral("%1 takes only the digits 0-9 and '-'").arg(input.name);
-      texts_[input.name] = (input.flags & kLower) ? value.toLower() : value;
+      // Counted as the field would hold it: lower case can lengthen a text.
+      const QString held = (input.flags & kLower) ? value.toLower() : value;
+      if (!(input.flags & kMultiLine) && held.size() > kFieldLimit)
+        return QStringLiteral("%1 takes at most %2 characters, not %3")
+            .arg(input.name)
+            .arg(kFieldLimit)
+            .arg(held.size());
+      texts_[input.name] = held;
       return std::nullopt;
+    }
     case Kind::Check:
       if (value != u"0" && value != u"1") return QStringLiteral("%1 is a check box: give 0 or 1").arg(input.name);
       numbers_[input.name] = value == u"1";
@@ -53,10 +61,10 @@ std::optional<QString> PageValues::set(const Row& input, const QString& value) {
   }
 }
 
-Outcome runGenerator(const Generator& g, const Inputs& in) {
+Outcome runHandler(const Handler& h, const Inputs& in) {
   ValueOutput out;
-  Ctx ctx(in, out, g.row->onClick.reads);
-  g.row->onClick(ctx);
+  Ctx ctx(in, out, h.reads);
+  h(ctx);
   return out.result;
 }
 
@@ -66,11 +74,9 @@ namespace zt {
 
 QString preview(const Handler& handler, const Inputs& in) {
   if (!handler || handler.kind == Publishes::Nothing) return {};
-  ValueOutput out;
-  Ctx ctx(in, out, handler.reads);
-  handler(ctx);
-  if (!out.result.warnings.isEmpty()) return out.result.warnings.join(u'\n');
-  return out.result.copied ? out.result.clipboard : out.result.box;
+  const Outcome result = runHandler(handler, in);
+  if (!result.warnings.isEmpty()) return result.warnings.join(u'\n');
+  return result.copied ? result.clipboard : result.box;
 }
 
 }  // namespace zt

@@ -19,9 +19,10 @@ class PageValues final : public Inputs {
   bool checked(const QString& name) const override { return numbers_.value(name) != 0; }
 
   // Sets an input the way a user could: an edit box's text (letters turn
-  // lower case where the box does that), 0 or 1 for a check box, a list
-  // item's index or exact caption for a drop-down list. Returns why the
-  // value was refused, or nothing.
+  // lower case where the box does that; a one-line box takes at most
+  // kFieldLimit characters), 0 or 1 for a check box, a list item's index or
+  // exact caption for a drop-down list. Returns why the value was refused,
+  // or nothing.
   std::optional<QString> set(const Row& input, const QString& value);
 
  private:
@@ -35,6 +36,8 @@ struct Outcome {
   QString clipboard;      // what did
   QString status;         // the status bar's text, empty if untouched
   QStringList warnings;   // message boxes shown
+  QStringList warnedAt;   // for each, the input it sent the user to
+  std::vector<TabTurn> turns;  // tab controls turned
 };
 
 class ValueOutput final : public Output {
@@ -47,11 +50,16 @@ class ValueOutput final : public Output {
     return true;
   }
   void setStatus(const QString& text) override { result.status = text; }
-  void warn(const QString&, const QString& text) override { result.warnings << text; }
+  void warn(const QString& field, const QString& text) override {
+    result.warnings << text;
+    result.warnedAt << field;
+  }
+  void turnTab(const QString& tabs, int index) override { result.turns.push_back({tabs, index}); }
 };
 
-// Runs a generator over the given inputs, as a click in a fresh window.
-Outcome runGenerator(const Generator& g, const Inputs& in);
+// Runs a handler over the given inputs, as a click in a fresh window.
+Outcome runHandler(const Handler& h, const Inputs& in);
+inline Outcome runGenerator(const Generator& g, const Inputs& in) { return runHandler(g.row->onClick, in); }
 
 }  // namespace zt
 

@@ -1,6 +1,8 @@
 #pragma once
 #include <QObject>
 
+#include "app/page.h"  // kFieldLimit
+
 class QLineEdit;
 
 namespace zt {
@@ -16,11 +18,10 @@ void makeLowerCaseInput(QLineEdit* edit);
 // A left press shows the English-only hint; the press still reaches the box.
 void makeEnglishHint(QLineEdit* edit, Output* out);
 
-// The small fields hold IDs, counts and names: at most kFieldLimit
-// characters. A typed key past the limit is not taken; a paste, drop or
-// middle-button paste past it is refused whole, and out shows a message
-// naming the limit. Nothing is ever cut; text set by the program is kept.
-inline constexpr int kFieldLimit = 4096;
+// The small fields take at most kFieldLimit characters. A typed key past
+// the limit is not taken; a paste, drop or middle-button paste past it is
+// refused whole, and out shows a message naming the limit. Nothing is ever
+// cut; text set by the program is kept.
 void limitSmallField(QLineEdit* edit, Output* out);
 
 extern const QString kEnglishHint;  // "          本框中只能输入英文"

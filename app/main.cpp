@@ -1,7 +1,6 @@
 // With no argument the window opens; with arguments the command line runs,
 // without a window or a display.
 #include <QApplication>
-#include <cstdio>
 
 #include "app/cli.h"
 #include "app/mainwindow.h"
@@ -10,10 +9,10 @@ int main(int argc, char** argv) {
   if (argc > 1) {
     QCoreApplication app(argc, argv);
     QByteArray out, err;
-    const int code = zt::runCommandLine(QCoreApplication::arguments(), out, err);
-    std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
-    std::fwrite(err.constData(), 1, size_t(err.size()), stderr);
-    return std::fflush(stdout) == 0 && !std::ferror(stdout) ? code : 2;
+    // From argv itself: arguments() would have turned bytes that are no
+    // UTF-8 into U+FFFD.
+    const int code = zt::runCommandLine(argc, argv, out, err);
+    return zt::deliver(code, out, err, stdout, stderr);
   }
   QApplication app(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("zorvan-tags"));

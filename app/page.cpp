@@ -65,7 +65,7 @@ Row picture(QString name, QRect place, QString resource) {
 // ---- handlers ---------------------------------------------------------------
 
 Handler fixed(QString text) {
-  return {Publishes::Fixed, {}, {}, [text = std::move(text)](Ctx& c) { c.out.publish(text); }};
+  return {Publishes::Fixed, {}, {}, [text = std::move(text)](Ctx& c) { c.out.publish(text); }, {}, {}};
 }
 Handler stored(QString storageBox, QString text) {
   Handler h = fixed(std::move(text));
@@ -77,13 +77,21 @@ Handler wrapped(QString varBox, QString before, QString after) {
   auto run = [varBox, before = std::move(before), after = std::move(after)](Ctx& c) {
     c.out.publish(loopField(c.text(varBox), before, after));
   };
-  return {Publishes::Field, {std::move(varBox)}, {}, std::move(run)};
+  return {Publishes::Field, {std::move(varBox)}, {}, std::move(run), {}, {}};
 }
 Handler field(QString varBox, QString tail) { return wrapped(std::move(varBox), "{$", std::move(tail)); }
-Handler composer(QStringList reads, std::function<void(Ctx&)> run) {
-  return {Publishes::Composer, std::move(reads), {}, std::move(run)};
+Handler composer(QStringList reads, std::function<void(Ctx&)> run, QStringList focus) {
+  return {Publishes::Composer, std::move(reads), {}, std::move(run), std::move(focus), {}};
 }
-Handler action(std::function<void(Ctx&)> run) { return {Publishes::Nothing, {}, {}, std::move(run)}; }
+Handler thenTurn(Handler h, QString tabs, int index) {
+  h.run = [run = std::move(h.run), tabs, index](Ctx& c) {
+    run(c);
+    c.out.turnTab(tabs, index);
+  };
+  h.turn = {std::move(tabs), index};
+  return h;
+}
+Handler action(std::function<void(Ctx&)> run) { return {Publishes::Nothing, {}, {}, std::move(run), {}, {}}; }
 
 QString asset(const QString& path) {
   QFile f(path);

@@ -42,11 +42,20 @@ class Ctx {
 // What a radio button or button gives.
 enum class Publishes { Nothing, Fixed, Stored, Field, Composer };
 
+// A tab control a handler turns, and the page it turns it to.
+struct TabTurn {
+  QString tabs;
+  int index = -1;
+  bool operator==(const TabTurn&) const = default;
+};
+
 struct Handler {
   Publishes kind = Publishes::Nothing;
   QStringList reads;    // the inputs it reads, by objectName
   QString storage;      // stored texts: the storage box the text stands in
   std::function<void(Ctx&)> run;
+  QStringList focus;    // the inputs its warnings send the user to
+  TabTurn turn;         // the tab control it turns, if any
   explicit operator bool() const { return bool(run); }
   void operator()(Ctx& c) const { run(c); }
 };
@@ -62,6 +71,10 @@ enum Flag : unsigned {
   kMultiLine = 1u << 5,  // multi-line edit box (with vertical scroll bar)
   kWordWrap = 1u << 6,   // labels: wrap long captions
 };
+
+// A one-line edit box holds IDs, counts and names: at most this many
+// characters, in the window and on the command line alike.
+inline constexpr int kFieldLimit = 4096;
 
 enum class Kind { Group, Label, Edit, Radio, Check, Combo, Button, Tabs, TabPage, Picture };
 
@@ -95,8 +108,11 @@ Handler fixed(QString text);                        // publishes a constant text
 Handler stored(QString storageBox, QString text);   // publishes a storage box's stored text
 Handler wrapped(QString varBox, QString before, QString after);  // publishes loopField of varBox
 Handler field(QString varBox, QString tail);        // wrapped(varBox, "{$", tail)
-// A composer: reads the named inputs and publishes what it makes of them.
-Handler composer(QStringList reads, std::function<void(Ctx&)> run);
+// A composer: reads the named inputs and publishes what it makes of them;
+// a warning of its sends the user to one of the focus inputs.
+Handler composer(QStringList reads, std::function<void(Ctx&)> run, QStringList focus = {});
+// Does what h does, then turns the tab control tabs to page index.
+Handler thenTurn(Handler h, QString tabs, int index);
 // A button that does something other than publish (opens a window, writes a file).
 Handler action(std::function<void(Ctx&)> run);
 

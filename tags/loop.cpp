@@ -1,5 +1,6 @@
 #include "tags/loop.h"
 
+#include "app/output.h"
 #include "app/textops.h"
 
 namespace zt {
@@ -35,5 +36,17 @@ const QStringList kOrderItems = {"默认", "ID倒序", "ID正序", "时间倒序
 QString pagingTag(const QString& pagingId) { return concat({u"{$", pagingId, u"}"}); }
 
 const QString kNoPagingId = QStringLiteral(" 你没有设置分页标识\r\n\r\n   请先设置分页标识.. ");
+
+Handler pagingCode(const QString& idBox, Status status) {
+  const bool report = status == Status::Reported;
+  auto run = [idBox, report](Ctx& c) {
+    const QString id = c.text(idBox);
+    if (text_is_nonempty(id)) return report ? c.out.publish(pagingTag(id)) : c.out.quietPublish(pagingTag(id));
+    c.out.warn(idBox, kNoPagingId);
+    if (report) c.out.copyAgain();
+    else c.out.copyOut();
+  };
+  return composer({idBox}, std::move(run), {idBox});
+}
 
 }  // namespace zt

@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <QStringView>
 
+#include "app/page.h"
+
 namespace zt {
 
 // The name field tags use for the loop's record: the variable box's text,
@@ -31,5 +33,14 @@ extern const QStringList kOrderItems;  // "默认", "ID倒序", "ID正序", "时
 // identifier is missing.
 QString pagingTag(const QString& pagingId);
 extern const QString kNoPagingId;
+
+// Whether a handler's publishing reports "    复制成功" in the status bar.
+enum class Status { Kept, Reported };
+
+// The "分页代码" control of a loop whose paging identifier stands in the
+// input idBox: publishes pagingTag of it; without an identifier, warns
+// kNoPagingId, sending the user to idBox, and copies the output box again
+// as it stands.
+Handler pagingCode(const QString& idBox, Status status);
 
 }  // namespace zt

@@ -120,7 +120,9 @@ struct Window : FreshSettings {
   void publish(const QString& text) { w.output().publish(text); }
 
   // Runs action with the window's warnings answered through its output
-  // rather than a modal box; records the warning and where the focus was.
+  // rather than a modal box; records the warning, the input it named and
+  // where the focus was. A test that wants to see a warning uses this;
+  // expectMessage is for the modal box itself.
   inline SeenMessage warned(const std::function<void()>& action);
 };
 
@@ -141,6 +143,8 @@ struct SeenMessage {
   bool shown = false;
   QString title, text;
   QMessageBox::Icon icon = QMessageBox::NoIcon;
+  QMessageBox::StandardButtons buttons;  // the box's buttons
+  QString field;             // through the output: the input the warning named
   QWidget* focus = nullptr;  // the main window's focus widget while the box was up
 };
 
@@ -154,6 +158,7 @@ inline SeenMessage expectMessage(const std::function<void()>& action) {
       seen.title = box->windowTitle();
       seen.text = box->text();
       seen.icon = box->icon();
+      seen.buttons = box->standardButtons();
       seen.focus = box->parentWidget() ? box->parentWidget()->window()->focusWidget() : nullptr;
       box->button(QMessageBox::Ok)->click();
     }
@@ -166,8 +171,9 @@ inline SeenMessage expectMessage(const std::function<void()>& action) {
 
 inline SeenMessage Window::warned(const std::function<void()>& action) {
   SeenMessage seen;
-  w.output().answerWarnings([&](const QString&, const QString& text) {
+  w.output().answerWarnings([&](const QString& field, const QString& text) {
     seen.shown = true;
+    seen.field = field;
     seen.text = text;
     seen.focus = w.focusWidget();
   });

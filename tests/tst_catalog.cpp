@@ -1,5 +1,6 @@
-// The page tables as a whole: every name once, every read an input of its
-// own page, and a fault found when the tables load.
+// The page tables as a whole: every name once, every name a handler uses a
+// control of its own page of the right kind, and a fault found when the
+// tables load.
 #include <QtTest>
 
 #include "app/catalog.h"
@@ -22,11 +23,20 @@ class TestCatalog : public QObject {
     QTest::newRow("read of a missing name") << 3 << "p: b reads gone, which the page does not have";
     QTest::newRow("read of no input") << 4 << "p: b reads l, which is no input";
     QTest::newRow("read across pages") << 5 << "q: b reads e, which the page does not have";
+    QTest::newRow("warning at a missing name") << 6 << "p: b warns at gone, which the page does not have";
+    QTest::newRow("warning at no input") << 7 << "p: b warns at l, which is no input";
+    QTest::newRow("turn of a missing tab control") << 8 << "p: r turns t, which the page does not have";
+    QTest::newRow("turn of no tab control") << 9 << "p: r turns t, which is no tab control";
+    QTest::newRow("turn to a page the tabs lack") << 10 << "p: r turns t to page 1, which it does not have";
+    QTest::newRow("turn of tabs on another page") << 11 << "q: r turns t, which the page does not have";
   }
   void faultsAreFound() {
     QFETCH(int, which);
     QFETCH(QString, fault);
     auto reads = [](QStringList names) { return composer(names, [](Ctx&) {}); };
+    auto warnsAt = [](QStringList names) { return composer({"e"}, [](Ctx&) {}, names); };
+    auto turns = [](int index) { return thenTurn(fixed("x"), "t", index); };
+    const Row oneTab = tabs("t", {}, {tabPage("一", {})});
     const std::vector<std::vector<PageSpec>> cases = {
         {{"p", {edit("e", {}), group("g", "组", {}, {edit("e", {})})}}},
         {{"p", {edit("编辑框1", {})}}},
@@ -34,22 +44,42 @@ class TestCatalog : public QObject {
         {{"p", {edit("e", {}), button("b", "生成", {}, reads({"e", "gone"}))}}},
         {{"p", {label("l", "个数", {}), button("b", "生成", {}, reads({"l"}))}}},
         {{"p", {edit("e", {})}}, {"q", {button("b", "生成", {}, reads({"e"}))}}},
+        {{"p", {edit("e", {}), button("b", "生成", {}, warnsAt({"e", "gone"}))}}},
+        {{"p", {edit("e", {}), label("l", "个数", {}), button("b", "生成", {}, warnsAt({"l"}))}}},
+        {{"p", {radio("r", "a", {}, turns(0))}}},
+        {{"p", {edit("t", {}), radio("r", "a", {}, turns(0))}}},
+        {{"p", {oneTab, radio("r", "a", {}, turns(1))}}},
+        {{"p", {oneTab}}, {"q", {radio("r", "a", {}, turns(0))}}},
     };
     QCOMPARE(checkPages(cases[which]), QStringList{fault});
   }
 
   // Every generator, run over a fresh page and over the second set: a read
-  // the handler does not declare would stop this test.
-  void everyGeneratorReadsOnlyWhatItDeclares() {
+  // the handler does not declare would stop this test; the inputs its
+  // warnings send the user to and the tab controls it turns are just the
+  // ones it declares, so the check at load covers them.
+  void everyGeneratorUsesOnlyWhatItDeclares() {
     QVERIFY(generators().size() > 100);
+    int warning = 0, turning = 0;
     for (const Generator& g : generators()) {
+      const Handler& h = g.row->onClick;
       const PageValues fresh(pages()[g.page]);
-      runGenerator(g, fresh);
       PageValues second(pages()[g.page]);
       for (const auto& [row, value] : secondSet(g)) QVERIFY(!second.set(*row, value));
-      const Outcome o = runGenerator(g, second);
-      QVERIFY2(o.copied || !o.warnings.isEmpty(), qPrintable(g.row->name));
+      QStringList warnedAt;
+      for (const Outcome& o : {runGenerator(g, fresh), runGenerator(g, second)}) {
+        QVERIFY2(o.copied || !o.warnings.isEmpty(), qPrintable(g.row->name));
+        warnedAt << o.warnedAt;
+        QVERIFY2(o.turns == (h.turn.tabs.isEmpty() ? std::vector<TabTurn>{} : std::vector<TabTurn>{h.turn}),
+                 qPrintable(g.row->name));
+      }
+      warnedAt.removeDuplicates();
+      QCOMPARE(warnedAt, h.focus);
+      warning += !h.focus.isEmpty();
+      turning += !h.turn.tabs.isEmpty();
     }
+    QCOMPARE(warning, 5);  // the three paging codes, the channel list, the query
+    QCOMPARE(turning, 1);  // the list-page title
   }
 
   void generatorsAreFoundWithTheirPlace() {

@@ -5,8 +5,13 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QtTest>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <vector>
 
 #include "app/cli.h"
+#include "app/page.h"
 
 namespace {
 struct Run {
@@ -51,6 +56,9 @@ class TestCli : public QObject {
                                     << QByteArray("{loop table=\"classtype\" as=\"nav\" mshow=\"1\" not=\"1\"}");
     QTest::newRow("last --set wins") << QStringList{"--print", "单选框35", "--set", "编辑框8=a", "--set", "编辑框8=b"}
                                      << QByteArray("{$b['title']}");
+    QTest::newRow("value at the field limit")
+        << QStringList{"--print", "单选框35", "--set", "编辑框8=" + QString(zt::kFieldLimit, u'a')}
+        << ("{$" + QByteArray(zt::kFieldLimit, 'a') + "['title']}");
     QTest::newRow("input of the page not read") << QStringList{"--print", "单选框35", "--set", "编辑框3=4"}
                                                 << QByteArray("{$v['title']}");
   }
@@ -80,6 +88,13 @@ class TestCli : public QObject {
                                          << "组合框13 is a drop-down list: give an index from 0 to 1 or one of: 文章, 商品";
     QTest::newRow("negative index") << QStringList{"--print", "按钮5", "--set", "组合框13=-1"} << 2 << "组合框13 is a drop-down list";
     QTest::newRow("caption not in the list") << QStringList{"--print", "按钮5", "--set", "组合框13=文"} << 2 << "组合框13 is a drop-down list";
+    QTest::newRow("value past the field limit")
+        << QStringList{"--print", "单选框35", "--set", "编辑框8=" + QString(5000, u'a')} << 2
+        << "编辑框8 takes at most 4096 characters, not 5000";
+    // İ is one character given, two once the box has lower-cased it.
+    QTest::newRow("past the limit once lower-cased")
+        << QStringList{"--print", "按钮3", "--set", "编辑框2=" + QString(2049, u'İ')} << 2
+        << "编辑框2 takes at most 4096 characters, not 4098";
     QTest::newRow("read-only box") << QStringList{"--print", "按钮17", "--set", "编辑框40=x"} << 2 << "编辑框40 is read-only";
     QTest::newRow("set without =") << QStringList{"--print", "单选框35", "--set", "编辑框8"} << 2 << "--set wants INPUT=VALUE";
     QTest::newRow("unknown option") << QStringList{"--prnt", "单选框35"} << 2 << "Unknown option 'prnt'";
@@ -87,6 +102,12 @@ class TestCli : public QObject {
     QTest::newRow("--lf without --print") << QStringList{"--lf"} << 2 << "--lf goes with --print NAME";
     QTest::newRow("--lf with --list") << QStringList{"--list", "--lf"} << 2 << "--list takes no --print, --set or --lf";
     QTest::newRow("stray argument") << QStringList{"单选框35"} << 2 << "Unexpected argument: 单选框35";
+    // A name or value given is shown escaped, so the error stays one line.
+    QTest::newRow("unknown name with a line break") << QStringList{"--print", "a\nb"} << 2 << "Unknown generator: a\\nb (";
+    QTest::newRow("unknown input with CR and tab") << QStringList{"--print", "单选框35", "--set", "x\r\ty=1"} << 2
+                                                   << "Unknown input: x\\r\\ty is no input";
+    QTest::newRow("stray argument with a backslash and U+2028")
+        << QStringList{"a\\n\u2028"} << 2 << "Unexpected argument: a\\\\n\\u2028 (";
     QTest::newRow("paging warning") << QStringList{"--print", "单选框43"} << 1 << " 你没有设置分页标识\r\n\r\n   请先设置分页标识.. \n";
     QTest::newRow("query without id") << QStringList{"--print", "按钮17"} << 1 << " 请先填写ID.. \n";
   }
@@ -98,7 +119,79 @@ class TestCli : public QObject {
     QCOMPARE(r.code, code);
     QCOMPARE(r.out, QByteArray());
     QVERIFY2(QString::fromUtf8(r.err).contains(err), r.err.constData());
-    if (code == 2) QCOMPARE(r.err.count('\n'), 1);  // one line
+    if (code == 2) {  // one line
+      QCOMPARE(r.err.count('\n'), 1);
+      QVERIFY(r.err.endsWith('\n'));
+      QVERIFY(!r.err.contains('\r'));
+    }
+  }
+
+  // Arguments come as bytes: one that is no UTF-8 is refused by its place,
+  // before anything runs, rather than read with U+FFFD in it.
+  void argumentsThatAreNoUtf8_data() {
+    QTest::addColumn<QByteArrayList>("args");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QByteArray>("out");
+    QTest::addColumn<QByteArray>("err");
+    const QByteArray refused = " is not valid UTF-8 (zorvan-tags takes names and values in UTF-8)\n";
+    QTest::newRow("valid") << QByteArrayList{"--print", "单选框35", "--set", "编辑框8=文"} << 0
+                           << QStringLiteral("{$文['title']}").toUtf8() << QByteArray();
+    QTest::newRow("a byte 0xFF as the name") << QByteArrayList{"--print", "\xff"} << 2 << QByteArray()
+                                             << "Argument 2" + refused;
+    QTest::newRow("a cut-off character in a value") << QByteArrayList{"--print", "单选框35", "--set", "编辑框8=\xe6\x96"}
+                                                    << 2 << QByteArray() << "Argument 4" + refused;
+    QTest::newRow("an overlong slash") << QByteArrayList{"--print", "单选框35", "--set", "编辑框8=\xc0\xaf"} << 2
+                                       << QByteArray() << "Argument 4" + refused;
+    QTest::newRow("an encoded surrogate") << QByteArrayList{"--print", "单选框35", "--set", "编辑框8=\xed\xa0\x80"} << 2
+                                          << QByteArray() << "Argument 4" + refused;
+    QTest::newRow("Latin-1 before a valid name") << QByteArrayList{"--list", "caf\xe9"} << 2 << QByteArray()
+                                                 << "Argument 2" + refused;
+  }
+  void argumentsThatAreNoUtf8() {
+    QFETCH(QByteArrayList, args);
+    QFETCH(int, code);
+    QFETCH(QByteArray, out);
+    QFETCH(QByteArray, err);
+    args.prepend("zorvan-tags");
+    std::vector<const char*> argv;
+    for (const QByteArray& a : args) argv.push_back(a.constData());
+    Run r;
+    r.code = zt::runCommandLine(int(argv.size()), argv.data(), r.out, r.err);
+    QCOMPARE(r.err, err);
+    QCOMPARE(r.out, out);
+    QCOMPARE(r.code, code);
+  }
+
+  // Output that does not arrive is an error that says why.
+  void outputThatCannotBeWritten() {
+    std::FILE* full = std::fopen("/dev/full", "w");
+    QVERIFY(full);
+    std::FILE* err = std::tmpfile();
+    QVERIFY(err);
+    const int code = zt::deliver(0, "{$v['title']}", QByteArray(), full, err);
+    std::fclose(full);
+    std::rewind(err);
+    char said[200] = {};
+    std::fread(said, 1, sizeof said - 1, err);
+    std::fclose(err);
+    QCOMPARE(code, 2);
+    QCOMPARE(QByteArray(said), QByteArray("Could not write to standard output: ") + std::strerror(ENOSPC) + "\n");
+  }
+
+  void outputWrittenKeepsTheCode() {
+    std::FILE* out = std::tmpfile();
+    std::FILE* err = std::tmpfile();
+    QCOMPARE(zt::deliver(1, QByteArray(), "warned\n", out, err), 1);
+    QCOMPARE(zt::deliver(0, "x\r\n", QByteArray(), out, err), 0);
+    std::rewind(out);
+    std::rewind(err);
+    char o[10] = {}, e[10] = {};
+    std::fread(o, 1, sizeof o - 1, out);
+    std::fread(e, 1, sizeof e - 1, err);
+    std::fclose(out);
+    std::fclose(err);
+    QCOMPARE(QByteArray(o), QByteArray("x\r\n"));
+    QCOMPARE(QByteArray(e), QByteArray("warned\n"));
   }
 
   void listing() {
@@ -140,6 +233,7 @@ class TestCli : public QObject {
     QVERIFY(h.out.contains("--print <NAME>"));
     QVERIFY(h.out.contains("--lf"));
     QVERIFY(h.out.contains("Exit codes"));
+    QVERIFY(h.out.simplified().contains("Set twice, the last value counts."));  // wrapped
     const Run v = cli({"--version"});
     QCOMPARE(v.code, 0);
     QVERIFY(v.out.startsWith("zorvan-tags 1."));
@@ -185,6 +279,34 @@ class TestCli : public QObject {
       QCOMPARE(stdOut, out);
     }
     QVERIFY(p.readAllStandardError().startsWith(errStart));
+  }
+
+  // What only a shell can give the real program: an argument of raw bytes,
+  // a standard output that takes nothing.
+  void realProgramThroughAShell_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QByteArray>("err");
+    QTest::newRow("a byte 0xFF") << R"sh("$0" --print "$(printf '\377')")sh" << 2
+                                 << QByteArray("Argument 2 is not valid UTF-8");
+    QTest::newRow("a full disk") << R"("$0" --print 单选框35 > /dev/full)" << 2
+                                 << QByteArray("Could not write to standard output: ") + std::strerror(ENOSPC) + "\n";
+    QTest::newRow("a full disk, the warning still said") << R"("$0" --print 单选框43 > /dev/full)" << 1
+                                                         << QStringLiteral(" 你没有设置分页标识").toUtf8();
+  }
+  void realProgramThroughAShell() {
+    QFETCH(QString, command);
+    QFETCH(int, code);
+    QFETCH(QByteArray, err);
+    QProcess p;
+    p.start("/bin/sh", {"-c", command, ZORVAN_TAGS_EXE});
+    QVERIFY(p.waitForFinished(20000));
+    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(p.exitCode(), code);
+    QCOMPARE(p.readAllStandardOutput(), QByteArray());
+    const QByteArray said = p.readAllStandardError();
+    QVERIFY2(said.startsWith(err), said.constData());
+    if (code == 2) QCOMPARE(said.count('\n'), 1);
   }
 };
 

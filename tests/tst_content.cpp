@@ -1,30 +1,18 @@
-// Page "内容页 ": the record fields that follow the channel type, the fixed
-// tags, the three stored snippets byte for byte, and the custom field.
+// Page "内容页 " through the real widgets: the record fields that follow the
+// channel type, the fixed tags, the three stored snippets byte for byte, and
+// the custom field. The composers alone: tst_content_compose.
 #include <QGroupBox>
 #include <QRegularExpression>
 
+#include "contentrecords.h"
 #include "fixture.h"
-#include "tags/content/contenttags.h"
-
-using zt::content::RecordField;
 
 namespace {
 
 const QString kCopied = QStringLiteral("    复制成功");
 
+// The record-field radio buttons, in the order of recordTags.
 const char* const kChannelButtons[] = {"单选框87", "单选框86", "单选框65", "单选框85", "单选框88"};
-
-// The five record fields for one record name, in the order of kChannelButtons.
-QStringList recordTags(const QString& r) {
-  return {
-      "{$" + r + "['title']}",
-      "{fun date('Y-m-d',$" + r + "['addtime'])}",
-      "{$" + r + "['body']}",
-      "{$" + r + "['description']}",
-      "<script src=\"{$GLOBALS['WWW']}index.php?c=" + r + "&a=hits&id={$" + r +
-          "['id']}\" type=\"text/javascript\"></script>",
-  };
-}
 
 const QString kPrevNext = QStringLiteral(
     "{if($aprev)}上一篇：<a href=\"{$aprev['url']}\">{$aprev['title']}</a>{/if}\r\n"
@@ -169,31 +157,6 @@ class TestContent : public QObject {
     QCOMPARE(t.box(), QStringLiteral("earlier text"));
     QCOMPARE(Window::clipboard(), QStringLiteral("elsewhere"));
     QCOMPARE(t.status(), QStringLiteral("before"));
-  }
-
-  void recordTagComposer_data() {
-    QTest::addColumn<int>("field");
-    QTest::addColumn<int>("type");
-    QTest::addColumn<QString>("text");
-    const QString records[] = {"article", "product", "channel"};
-    const char* fields[] = {"title", "addtime", "body", "description", "hits"};
-    const RecordField order[] = {RecordField::Title, RecordField::AddTime, RecordField::Body,
-                                 RecordField::Description, RecordField::Hits};
-    for (int type = 0; type < 3; ++type)
-      for (int i = 0; i < 5; ++i)
-        QTest::addRow("%s %s", fields[i], qPrintable(records[type]))
-            << int(order[i]) << type << recordTags(records[type])[i];
-  }
-  void recordTagComposer() {
-    QFETCH(int, field);
-    QFETCH(int, type);
-    QFETCH(QString, text);
-    QCOMPARE(zt::content::recordTag(RecordField(field), type), std::optional<QString>(text));
-  }
-
-  void recordTagOutsideTheList() {
-    for (int type : {-1, 3, 100})
-      QVERIFY(!zt::content::recordTag(RecordField::Title, type).has_value());
   }
 
   // Fixed tags and stored snippets are the same for every channel type.
@@ -359,23 +322,6 @@ class TestContent : public QObject {
     const QString vercode = markup.section("{if($GLOBALS['G_QV']['vercode']==1)}", 1).section("{else}", 0, 0);
     QCOMPARE(vercode.count("<dd"), vercode.count("</dd>"));
     QCOMPARE(vercode.count("<script"), 1);
-  }
-
-  void customFieldComposer_data() {
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("text");
-    QTest::newRow("name") << "price" << "{$channel['price']}";
-    QTest::newRow("chinese name") << "价格" << "{$channel['价格']}";
-    QTest::newRow("blanks count as filled in") << "   " << "{$channel['   ']}";
-    QTest::newRow("blanks kept around the name") << " a b " << "{$channel[' a b ']}";
-    QTest::newRow("quote not escaped") << "a'b" << "{$channel['a'b']}";
-    QTest::newRow("empty") << "" << "  你还没有输入字段名";
-    QTest::newRow("missing") << QString() << "  你还没有输入字段名";
-  }
-  void customFieldComposer() {
-    QFETCH(QString, name);
-    QFETCH(QString, text);
-    QCOMPARE(zt::content::customField(name), text);
   }
 
   void customFieldButton() {

@@ -1,7 +1,8 @@
 // The small fields of the pages, through the real window: at most 4,096
 // characters, a typed key past that not taken, a paste or drop past it
-// refused whole with a message naming the limit; the lower-case field keeps
-// the cursor right after what was typed.
+// refused whole with a message naming the limit (answered through the
+// window's output, and once as the real message box); the lower-case field
+// keeps the cursor right after what was typed.
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QMimeData>
@@ -57,7 +58,7 @@ class TestFields : public QObject {
       e->setFocus();
       e->setText(filler(zt::kFieldLimit - 1));
       e->end(false);
-      const SeenMessage seen = expectMessage([&] {
+      const SeenMessage seen = t.warned([&] {
         QTest::keyClick(e, Qt::Key_1);
         QTest::keyClick(e, Qt::Key_2);
       });
@@ -99,7 +100,7 @@ class TestFields : public QObject {
     e->setText(before);
     e->end(false);
     QGuiApplication::clipboard()->setText(pasted);
-    const SeenMessage seen = expectMessage([&] {
+    const SeenMessage seen = t.warned([&] {
       if (how == "Ctrl+V") QTest::keyClick(e, Qt::Key_V, Qt::ControlModifier);
       else if (how == "Shift+Insert") QTest::keyClick(e, Qt::Key_Insert, Qt::ShiftModifier);
       else if (how == "menu") pasteFromMenu(e);
@@ -111,7 +112,7 @@ class TestFields : public QObject {
       return;
     }
     QVERIFY(seen.shown);
-    QCOMPARE(seen.title, QStringLiteral("信息："));
+    QCOMPARE(seen.field, field);
     QVERIFY2(seen.text.contains(QStringLiteral("4096")), qPrintable(seen.text));
     QCOMPARE(seen.focus, e);
     QCOMPARE(e->text(), before);
@@ -127,9 +128,40 @@ class TestFields : public QObject {
     e->setText(filler(zt::kFieldLimit));
     e->setSelection(0, 100);
     QGuiApplication::clipboard()->setText(QString(100, u'a'));
-    const SeenMessage seen = expectMessage([&] { QTest::keyClick(e, Qt::Key_V, Qt::ControlModifier); });
+    const SeenMessage seen = t.warned([&] { QTest::keyClick(e, Qt::Key_V, Qt::ControlModifier); });
     QVERIFY(!seen.shown);
     QCOMPARE(e->text(), QString(100, u'a') + filler(zt::kFieldLimit - 100));
+  }
+
+  // The warning box itself, as a user meets it: the focus goes to the
+  // field it names first, then a modal box "信息：" with the text, one OK
+  // button and no icon.
+  void warningBox_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("text");  // a part of it
+    QTest::newRow("drop past the limit, the focus elsewhere") << "编辑框3" << "本框最多 4096 个字符";
+    QTest::newRow("paging code without an identifier") << "编辑框9" << "你没有设置分页标识";
+  }
+  void warningBox() {
+    QFETCH(QString, field);
+    QFETCH(QString, text);
+    Window t;
+    t.publish("old text");
+    auto* e = t.find<QLineEdit>(field);
+    t.reveal(e);
+    t.find("编辑框2")->setFocus();
+    const SeenMessage seen = expectMessage([&] {
+      if (field == "编辑框3") drop(e, filler(zt::kFieldLimit + 1));
+      else t.click("单选框43");
+    });
+    QVERIFY(seen.shown);
+    QCOMPARE(seen.title, QStringLiteral("信息："));
+    QVERIFY2(seen.text.contains(text), qPrintable(seen.text));
+    QCOMPARE(seen.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QCOMPARE(seen.icon, QMessageBox::NoIcon);
+    QCOMPARE(seen.focus, e);
+    QCOMPARE(e->text(), QString());
+    QCOMPARE(t.box(), QStringLiteral("old text"));
   }
 
   // Lower case can lengthen a character (İ becomes i and U+0307); the

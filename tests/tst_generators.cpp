@@ -1,67 +1,83 @@
-// Every generator of every page: what the core gives without a window (the
-// command line's --print) is what clicking it in the window publishes, with
-// the default inputs and with a second set.
+// Every generator of every page: what the command line's --print gives is
+// what clicking it in a freshly opened window publishes, with the window's
+// own start-up inputs and with a second set given as --set arguments and
+// set through the widgets.
 #include "app/catalog.h"
-#include "app/headless.h"
+#include "app/cli.h"
 #include "fixture.h"
 #include "values.h"
-
-namespace {
-const QString kBefore = QStringLiteral("<before>");
-const QString kStatusBefore = QStringLiteral("<status>");
-}  // namespace
 
 class TestGenerators : public QObject {
   Q_OBJECT
  private slots:
   void initTestCase() { zt::setupApplication(); }
 
-  void windowAndCoreAgree_data() {
+  void windowAndCommandLineAgree_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("second");
+    QTest::addColumn<bool>("byCaption");  // drop-down lists given by caption, else by index
+    int composers = 0;
     for (const zt::Generator& g : zt::generators()) {
-      QTest::addRow("%s default", qPrintable(g.row->name)) << g.row->name << false;
-      if (!g.row->onClick.reads.isEmpty())
-        QTest::addRow("%s second", qPrintable(g.row->name)) << g.row->name << true;
-    }
-  }
-  void windowAndCoreAgree() {
-    QFETCH(QString, name);
-    QFETCH(bool, second);
-    static Window* t = new Window;  // one window for the whole table
-    const zt::Generator& g = *zt::findGenerator(name);
-    const zt::PageSpec& page = zt::pages()[g.page];
-
-    zt::PageValues values(page);
-    for (const QString& input : g.row->onClick.reads) {
-      const zt::Row& r = *zt::findRow(page, input);
-      const QString value = second ? secondValue(r) : (r.kind == zt::Kind::Edit ? r.caption : QString::number(r.initial));
-      QVERIFY(!values.set(r, value));
-      switch (r.kind) {
-        case zt::Kind::Edit: {
-          // Typed, so the box's own filters (lower case) do their part.
-          auto* e = t->find<QLineEdit>(input);
-          e->clear();
-          t->type(input, value);
-          break;
-        }
-        case zt::Kind::Check: t->tick(input, value == u"1"); break;
-        default: t->choose(input, value.toInt()); break;
+      QTest::addRow("%s as it starts", qPrintable(g.row->name)) << g.row->name << false << false;
+      if (!g.row->onClick.reads.isEmpty()) {
+        const bool byCaption = composers++ % 2;
+        QTest::addRow("%s second, lists by %s", qPrintable(g.row->name), byCaption ? "caption" : "index")
+            << g.row->name << true << byCaption;
       }
     }
-    const zt::Outcome expected = zt::runGenerator(g, values);
+  }
+  void windowAndCommandLineAgree() {
+    QFETCH(QString, name);
+    QFETCH(bool, second);
+    QFETCH(bool, byCaption);
+    const zt::Generator& g = *zt::findGenerator(name);
+
+    QStringList args{"zorvan-tags", "--print", name};
+    Window t;  // freshly opened for every case
+    if (second) {
+      for (const auto& [row, value] : secondSet(g)) {
+        const QString& input = row->name;
+        switch (row->kind) {
+          case zt::Kind::Edit: {
+            args << "--set" << input + "=" + value;
+            // Typed, so the box's own filters (lower case, digits only) do
+            // their part.
+            t.find<QLineEdit>(input)->clear();
+            t.type(input, value);
+            break;
+          }
+          case zt::Kind::Check:
+            args << "--set" << input + "=" + value;
+            t.click(input);  // the second set is the other state
+            QCOMPARE(t.find<QAbstractButton>(input)->isChecked(), value == u"1");
+            break;
+          default: {
+            const int index = value.toInt();
+            args << "--set" << input + "=" + (byCaption ? row->items.at(index) : value);
+            t.choose(input, index);
+            break;
+          }
+        }
+      }
+    }
+    QByteArray out, err;
+    const int code = zt::runCommandLine(args, out, err);
 
     QStringList warnings;
-    t->w.output().answerWarnings([&](const QString&, const QString& text) { warnings << text; });
-    t->w.output().write(QString());  // a fresh window's box
-    t->w.output().setStatus(kStatusBefore);
-    QGuiApplication::clipboard()->setText(kBefore);
-    t->click(name);
+    t.w.output().answerWarnings([&](const QString&, const QString& text) { warnings << text; });
+    t.click(name);
 
-    QCOMPARE(warnings, expected.warnings);
-    QCOMPARE(t->box(), expected.box);
-    QCOMPARE(Window::clipboard(), expected.copied ? expected.clipboard : kBefore);
-    QCOMPARE(t->status(), expected.status.isEmpty() ? kStatusBefore : expected.status);
+    if (warnings.isEmpty()) {
+      QCOMPARE(code, 0);
+      QCOMPARE(err, QByteArray());
+      QCOMPARE(out, Window::clipboard().toUtf8());
+      QCOMPARE(t.box(), Window::clipboard());
+    } else {
+      // The window's message box is the command line's standard error.
+      QCOMPARE(code, 1);
+      QCOMPARE(err, (warnings.join(u'\n') + u'\n').toUtf8());
+      QCOMPARE(out, QByteArray());
+    }
   }
 };
 

@@ -1,7 +1,9 @@
 // The loop pieces every page's composers share: one table over the clause
-// rule, the page-or-limit rule, the five sort orders and the paging tag.
+// rule, the page-or-limit rule, the five sort orders and the paging tag;
+// the paging code's handler over plain values.
 #include <QtTest>
 
+#include "app/headless.h"
 #include "tags/loop.h"
 
 class TestLoop : public QObject {
@@ -43,6 +45,50 @@ class TestLoop : public QObject {
     QFETCH(QString, made);
     QFETCH(QString, expected);
     QCOMPARE(made, expected);
+  }
+
+  // The paging code of every loop: the tag for an identifier; without one
+  // the warning, sending the user to the identifier's box, and the box
+  // copied again as it stands. Only the status report differs.
+  void pagingCode_data() {
+    QTest::addColumn<bool>("reported");
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<QString>("published");  // null: warned
+    const QString kept = QString();
+    QTest::newRow("kept, identifier") << false << "pg" << "{$pg}";
+    QTest::newRow("reported, identifier") << true << "pg" << "{$pg}";
+    QTest::newRow("kept, blank identifier") << false << " " << "{$ }";
+    QTest::newRow("kept, none") << false << "" << kept;
+    QTest::newRow("reported, none") << true << "" << kept;
+  }
+  void pagingCode() {
+    QFETCH(bool, reported);
+    QFETCH(QString, id);
+    QFETCH(QString, published);
+    const zt::PageSpec page{"p", {zt::edit("id", {})}};
+    zt::PageValues values(page);
+    QVERIFY(!values.set(page.rows.front(), id));
+    const zt::Handler h = zt::pagingCode("id", reported ? zt::Status::Reported : zt::Status::Kept);
+    QCOMPARE(h.reads, QStringList{"id"});
+    QCOMPARE(h.focus, QStringList{"id"});
+
+    zt::ValueOutput out;
+    out.write("before");
+    zt::Ctx ctx(values, out, h.reads);
+    h(ctx);
+    const zt::Outcome& o = out.result;
+    QVERIFY(o.copied);
+    QCOMPARE(o.status, reported ? zt::Output::kCopied : QString());
+    if (published.isNull()) {
+      QCOMPARE(o.warnings, QStringList{zt::kNoPagingId});
+      QCOMPARE(o.warnedAt, QStringList{"id"});
+      QCOMPARE(o.box, QStringLiteral("before"));  // left as it stood, and copied again
+      QCOMPARE(o.clipboard, QStringLiteral("before"));
+    } else {
+      QCOMPARE(o.warnings, QStringList());
+      QCOMPARE(o.box, published);
+      QCOMPARE(o.clipboard, published);
+    }
   }
 };
 

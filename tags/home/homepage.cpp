@@ -88,17 +88,6 @@ Row contentGroup() {
 Row recordGroup(Row links) {
   const QString var = QStringLiteral("编辑框8");
 
-  // The paging variable needs an identifier; without one the user is sent to
-  // the field and the output box is copied again as it stands.
-  Handler paging = composer({"编辑框9"}, [](Ctx& c) {
-    const QString id = c.text("编辑框9");
-    if (text_is_nonempty(id)) {
-      c.out.quietPublish(pagingTag(id));
-      return;
-    }
-    c.out.warn("编辑框9", kNoPagingId);
-    c.out.copyOut();
-  });
   Handler title = composer({"编辑框8", "编辑框11"},
                            [](Ctx& c) { c.out.publish(trimmedTitle(c.text("编辑框8"), c.text("编辑框11"))); });
   Handler summary = composer({"编辑框8", "编辑框12"}, [](Ctx& c) {
@@ -117,7 +106,7 @@ Row recordGroup(Row links) {
     radio("单选框33", "数字排序", {412, 18, 71, 24}, field(var, "['n']}")),
     radio("单选框40", "所属栏目名", {13, 50, 80, 24}, column),
     radio("单选框32", "标题ID", {104, 50, 63, 24}, field(var, "['id']}")),
-    radio("单选框43", "分页代码", {178, 50, 72, 24}, paging),
+    radio("单选框43", "分页代码", {178, 50, 72, 24}, pagingCode("编辑框9", Status::Kept)),
     radio("单选框41", "结束标签", {262, 50, 72, 24}, fixed("{/loop}")),
     group("分组框9", "带限定字数的标题 简介和时间样式", {3, 86, 482, 58}, {
       label("标签20", "标题字数", {8, 22, 48, 24}),

@@ -32,15 +32,6 @@ void composeChannelList(Ctx& c) {
   c.out.publish(channelListTag(in));
 }
 
-void pagingCodeOf(Ctx& c) {
-  const QString id = c.text("编辑框31");
-  if (!text_is_nonempty(id)) {
-    c.out.warn("编辑框31", kNoPagingId);
-    return c.out.copyAgain();
-  }
-  c.out.publish(pagingTag(id));
-}
-
 void composeCustomField(Ctx& c) {
   const QString name = c.text("编辑框33");
   if (!text_is_nonempty(name)) return c.out.copyAgain();
@@ -93,7 +84,7 @@ PageSpec listPage() {
       edit("编辑框41", {290, 16, 32, 20}, kInteger),
       label("标签4", "调用标识", {332, 16, 56, 24}),
       edit("编辑框42", {384, 17, 32, 20}),
-      button("按钮17", "生成", {423, 15, 56, 24}, composer({"编辑框41", "编辑框42"}, composeQuery)),
+      button("按钮17", "生成", {423, 15, 56, 24}, composer({"编辑框41", "编辑框42"}, composeQuery, {"编辑框41"})),
     }),
 
     group("分组框18", "自定义频道", {1, 243, 488, 244}, {
@@ -117,7 +108,7 @@ PageSpec listPage() {
         button("按钮14", "生成", {443, 50, 40, 20},
                composer({"编辑框26", "编辑框27", "编辑框32", "编辑框28", "编辑框31", "组合框15",
                          "编辑框29", "编辑框30"},
-                        composeChannelList)),
+                        composeChannelList, {"编辑框26"})),
       }),
       // Field tags for inside that loop, in its loop variable 编辑框30.
       group("分组框22", "调用其他", {1, 129, 486, 112}, {
@@ -129,7 +120,7 @@ PageSpec listPage() {
         radio("单选框81", "标题样式", {408, 16, 72, 24}, channelField("{$", "['style']}")),
         radio("单选框80", "点击次数", {8, 44, 72, 24}, channelField("{$", "['hits']}")),
         radio("单选框79", "数字排序", {96, 44, 71, 24}, channelField("{$", "['n']}")),
-        radio("单选框78", "分页代码", {184, 45, 72, 24}, composer({"编辑框31"}, pagingCodeOf)),
+        radio("单选框78", "分页代码", {184, 45, 72, 24}, pagingCode("编辑框31", Status::Reported)),
         radio("单选框77", "结束标签", {255, 44, 72, 24}, fixed("{/loop}")),
         label("标签51", "自定义字段", {8, 76, 64, 24}),
         edit("编辑框33", {74, 78, 69, 20}),

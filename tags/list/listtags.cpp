@@ -16,7 +16,7 @@ QString channelListTag(const ChannelListInputs& in) {
 }
 
 QString customField(const QString& var, const QString& field) {
-  return concat({u"{$", loopVariable(var), u"['", field, u"']}"});
+  return loopField(var, u"{$", concat({u"['", field, u"']}"}));
 }
 
 QString queryTag(const QString& id, const QString& var) {
@@ -24,7 +24,7 @@ QString queryTag(const QString& id, const QString& var) {
   // sql attribute opens, and the condition's quote closes it.
   const QString condition = text_is_nonempty(id) ? concat({u" tid=", id, u"\""}) : QString();
   return concat({u"{sql sql=\"select * from ws_classtype  where ", condition, clause(u"as", var),
-                 u"}\r\n", u"{$", loopVariable(var), u"['body']} ", u"\r\n{/sql}"});
+                 u"}\r\n", loopField(var, u"{$", u"['body']} "), u"\r\n{/sql}"});
 }
 
 }  // namespace zt::list

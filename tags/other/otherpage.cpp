@@ -22,15 +22,6 @@ void composeGuestbook(Ctx& c) {
                                     c.text("编辑框19")}));
 }
 
-// "分页代码": wraps the paging identifier; without one it asks for it and
-// leaves the box as it was. Either way the box is copied again, quietly.
-void publishPagingCode(Ctx& c) {
-  const QString pageId = c.text("编辑框19");
-  if (text_is_nonempty(pageId)) c.out.write(pagingTag(pageId));
-  else c.out.warn("编辑框19", kNoPagingId);
-  c.out.copyOut();
-}
-
 void composeAd(Ctx& c) {
   c.out.quietPublish(adLoop({c.text("编辑框20"), c.choice("组合框14"), c.text("编辑框21"),
                              c.text("编辑框22")}));
@@ -92,7 +83,7 @@ PageSpec otherPage() {
       radio("单选框50", "回复内容", {9, 46, 72, 24}, guestbookField("{$", "['reply']}")),
       radio("单选框51", "留言时间", {80, 46, 68, 24}, guestbookField("{fun date('Y-m-d',$", "['addtime'])}")),
       radio("单选框52", "回复时间", {158, 46, 72, 24}, guestbookField("{fun date('Y-m-d',$", "['retime'])}")),
-      radio("单选框53", "分页代码", {236, 46, 72, 24}, composer({"编辑框19"}, publishPagingCode)),
+      radio("单选框53", "分页代码", {236, 46, 72, 24}, pagingCode("编辑框19", Status::Kept)),
       radio("单选框54", "结束标签", {312, 45, 80, 24}, fixed("{/loop}")),
     }),
 

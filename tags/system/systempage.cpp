@@ -42,11 +42,7 @@ const QString kSiteSuffix = "-{$GLOBALS['S']['title']}";
 PageSpec systemPage() {
   // The list-page title also turns the inner tab control to its third page,
   // whatever the clipboard did.
-  Handler listTitle = fixed("{$type['title']}" + kSiteSuffix);
-  listTitle.run = [publish = listTitle.run](Ctx& c) {
-    publish(c);
-    c.out.turnTab("选择夹2", 2);
-  };
+  const Handler listTitle = thenTurn(fixed("{$type['title']}" + kSiteSuffix), "选择夹2", 2);
 
   return {kSystemCaption, {
     group("分组框4", "标题 关键字 描述", {1, 31, 488, 220}, {
