@@ -11,9 +11,10 @@ case "${1:-}" in
   --sanitize) sanitize=true ;;
   *) echo "usage: $0 [--sanitize]" >&2; exit 2 ;;
 esac
-# The packaging checks need the validators, dpkg-shlibdeps and lintian; the site
-# stylesheet is checked by two CSS parsers.
-EXTRA_PACKAGES="desktop-file-utils appstream dpkg-dev file lintian python3-tinycss2 python3-cssutils"
+# The packaging checks need the validators, dpkg-shlibdeps and lintian; the
+# manual page is rendered with man; the site stylesheet is checked by two CSS
+# parsers.
+EXTRA_PACKAGES="desktop-file-utils appstream dpkg-dev file lintian man-db python3-tinycss2 python3-cssutils"
 source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
 if ! $sanitize; then
   cd build
