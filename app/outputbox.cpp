@@ -208,6 +208,13 @@ QString OutputBox::exactText(int from, int to) const {
 }
 
 void OutputBox::keyPressEvent(QKeyEvent* e) {
+  // Tab types a tab, which templates need; Ctrl+Tab and Ctrl+Shift+Tab
+  // leave the box for the next or previous control.
+  if ((e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab) && (e->modifiers() & Qt::ControlModifier)) {
+    QAbstractScrollArea::focusNextPrevChild(e->key() == Qt::Key_Tab && !(e->modifiers() & Qt::ShiftModifier));
+    e->accept();
+    return;
+  }
   if (!isReadOnly()) {
     QString typed;
     if (e->matches(QKeySequence::InsertParagraphSeparator)) typed = QStringLiteral("\n");
