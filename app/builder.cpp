@@ -360,10 +360,14 @@ void buildRows(QWidget* parent, const std::vector<Row>& rows, QHash<QString, QWi
     if (!w) continue;
     // Screen readers name an edit box or drop-down list by the caption of
     // the label before it; on Linux a drop-down list's name is its current
-    // item, and the label comes through the label's buddy relation.
+    // item, and the label comes through the label's buddy relation. A
+    // read-only box with no label before it shows a hint. Left unnamed,
+    // either would be read by its group's title.
     if ((row.kind == Kind::Edit || row.kind == Kind::Combo) && previous && previous->kind == Kind::Label) {
       w->setAccessibleName(shownCaption(previous->caption).trimmed());
       if (auto* l = qobject_cast<QLabel*>(previousWidget)) l->setBuddy(w);
+    } else if (row.kind == Kind::Edit && (row.flags & kReadOnly)) {
+      w->setAccessibleName(QStringLiteral("提示"));
     }
     QRect place = row.place;
     // A caption wider than its place (font metrics differ from the
