@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
@@ -110,6 +111,30 @@ bool isTabStop(const QWidget* w) {
   return w->focusPolicy() & Qt::TabFocus;
 }
 
+// A radio button that the arrow keys leave for the next or previous control
+// in the page's reading order, as Tab does. Qt's exclusive radio buttons
+// would select the neighbour, and here selecting a radio button publishes.
+class RadioButton final : public QRadioButton {
+ public:
+  using QRadioButton::QRadioButton;
+
+ protected:
+  void keyPressEvent(QKeyEvent* e) override {
+    const int key = e->key();
+    if (key != Qt::Key_Left && key != Qt::Key_Up && key != Qt::Key_Right && key != Qt::Key_Down) {
+      QRadioButton::keyPressEvent(e);
+      return;
+    }
+    // With any other modifier the key is left to the parents, never to the
+    // base class, which would select a neighbour.
+    if (e->modifiers() & ~Qt::KeyboardModifiers(Qt::KeypadModifier)) {
+      e->ignore();
+      return;
+    }
+    focusNextPrevChild(key == Qt::Key_Right || key == Qt::Key_Down);
+  }
+};
+
 // A tab page whose children are placed from the tab control's corner: it
 // moves them up by its own offset inside the tab control. Tab and Shift+Tab
 // from its controls follow the focus chain with every radio button a stop.
@@ -184,7 +209,7 @@ QWidget* makeWidget(QWidget* parent, const Row& row, QHash<QString, QWidget*>& c
     case Kind::Check:
     case Kind::Button: {
       QAbstractButton* b = nullptr;
-      if (row.kind == Kind::Radio) b = new QRadioButton(shownCaption(row.caption), parent);
+      if (row.kind == Kind::Radio) b = new RadioButton(shownCaption(row.caption), parent);
       else if (row.kind == Kind::Check) b = new QCheckBox(shownCaption(row.caption), parent);
       else {
         auto* p = new QPushButton(shownCaption(row.caption), parent);
@@ -336,10 +361,14 @@ void buildRows(QWidget* parent, const std::vector<Row>& rows, QHash<QString, QWi
     if (!w) continue;
     // Screen readers name an edit box or drop-down list by the caption of
     // the label before it; on Linux a drop-down list's name is its current
-    // item, and the label comes through the label's buddy relation.
+    // item, and the label comes through the label's buddy relation. A
+    // read-only box with no label before it shows a hint. Left unnamed,
+    // either would be read by its group's title.
     if ((row.kind == Kind::Edit || row.kind == Kind::Combo) && previous && previous->kind == Kind::Label) {
       w->setAccessibleName(shownCaption(previous->caption).trimmed());
       if (auto* l = qobject_cast<QLabel*>(previousWidget)) l->setBuddy(w);
+    } else if (row.kind == Kind::Edit && (row.flags & kReadOnly)) {
+      w->setAccessibleName(QStringLiteral("提示"));
     }
     QRect place = row.place;
     // A caption wider than its place (font metrics differ from the

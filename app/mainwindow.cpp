@@ -87,6 +87,10 @@ void MainWindow::buildFrame() {
   box_ = new OutputBox(frame);
   box_->setObjectName(QStringLiteral("编辑框1"));
   box_->setGeometry(73, 16, 335, 48);
+  // Named by its label, not by the frame's title that screen readers would
+  // read otherwise.
+  box_->setAccessibleName(QStringLiteral("输出标签"));
+  caption->setBuddy(box_);
 
   auto* copy = new QPushButton(QStringLiteral("复制标签"), frame);
   copy->setObjectName(QStringLiteral("按钮1"));

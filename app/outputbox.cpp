@@ -210,6 +210,13 @@ QString OutputBox::exactText(int from, int to) const {
 }
 
 void OutputBox::keyPressEvent(QKeyEvent* e) {
+  // Tab types a tab, which templates need; Ctrl+Tab and Ctrl+Shift+Tab
+  // leave the box for the next or previous control.
+  if ((e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab) && (e->modifiers() & Qt::ControlModifier)) {
+    QAbstractScrollArea::focusNextPrevChild(e->key() == Qt::Key_Tab && !(e->modifiers() & Qt::ShiftModifier));
+    e->accept();
+    return;
+  }
   if (!isReadOnly()) {
     QString typed;
     // Shift+Enter would make Qt insert a line separator (U+2028) inside the

@@ -1,7 +1,8 @@
-// Screen readers: every control of every page walked through QAccessible;
+// Screen readers: the frame and every page walked through QAccessible;
 // inputs are named by their labels, radio buttons described by what they
 // would publish, following the inputs.
 #include <QAccessible>
+#include <QGroupBox>
 #include <QRadioButton>
 
 #include "app/builder.h"
@@ -38,6 +39,18 @@ QString nameOf(QAccessibleInterface* iface) {
   return iface->text(QAccessible::Name);
 }
 
+// The titles of the group boxes around w: what Qt reads as the name of an
+// input without one.
+QStringList groupTitles(QWidget* w) {
+  QStringList titles;
+  for (QWidget* p = w->parentWidget(); p; p = p->parentWidget())
+    if (auto* g = qobject_cast<QGroupBox*>(p)) titles << g->title();
+  return titles;
+}
+
+// The frame's inputs and their labels' captions.
+const QHash<QString, QString> kFrameLabels = {{"编辑框1", "输出标签"}};
+
 QString description(QWidget* w) {
   QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(w);
   return iface ? iface->text(QAccessible::Description) : QStringLiteral("<no interface>");
@@ -57,6 +70,10 @@ class TestAccessible : public QObject {
  private slots:
   void initTestCase() { zt::setupApplication(); }
 
+  // The frame and each page walked through QAccessible as a screen reader
+  // finds them: every visible input has a name of its own, not the title of
+  // a group around it that Qt falls back on, and an input with a label
+  // before it is named by that label, which is its buddy.
   void everyInputIsNamed_data() {
     QTest::addColumn<int>("page");
     for (int i = 0; i < int(zt::pages().size()); ++i) QTest::addRow("%s", qPrintable(zt::pages()[i].caption)) << i;
@@ -67,23 +84,31 @@ class TestAccessible : public QObject {
     auto* tabs = t.find<QTabWidget>("选择夹1");
     tabs->setCurrentIndex(page);
     QList<QAccessibleInterface*> all;
-    walk(QAccessible::queryAccessibleInterface(tabs->widget(page)), all);
-    int inputs = 0;
+    walk(QAccessible::queryAccessibleInterface(t.find("分组框1")), all);
+    int inputs = 0, onPage = 0;
     QStringList unnamed;
     for (QAccessibleInterface* iface : all) {
-      if (!isInputRole(iface->role())) continue;
+      if (!isInputRole(iface->role()) || iface->state().invisible) continue;
       ++inputs;
       QWidget* w = qobject_cast<QWidget*>(iface->object());
+      QVERIFY(w);
+      if (tabs->widget(page)->isAncestorOf(w)) ++onPage;
       const QString name = nameOf(iface);
-      if (name.trimmed().isEmpty()) unnamed << (w ? w->objectName() : QStringLiteral("?"));
-      // An input named in the table has its label's caption.
-      if (w && !w->objectName().isEmpty()) {
-        const QString label = zt::labelOf(zt::pages()[page], w->objectName()).trimmed();
-        if (!label.isEmpty()) QCOMPARE(name, label);
-      }
+      if (name.trimmed().isEmpty() || groupTitles(w).contains(name)) unnamed << w->objectName() + u'=' + name;
+      const QString label = kFrameLabels.contains(w->objectName())
+                                ? kFrameLabels[w->objectName()]
+                                : zt::labelOf(zt::pages()[page], w->objectName()).trimmed();
+      if (label.isEmpty()) continue;
+      QCOMPARE(name, label);
+      if (iface->role() == QAccessible::CheckBox) continue;  // its own caption
+      const auto labels = iface->relations(QAccessible::Label);
+      QVERIFY2(!labels.isEmpty(), qPrintable(w->objectName()));
+      auto* buddyOf = qobject_cast<QLabel*>(labels.first().first->object());
+      QVERIFY2(buddyOf && buddyOf->buddy() == w, qPrintable(w->objectName()));
     }
     QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(u' ')));
-    if (page != 1 && page < 5) QVERIFY(inputs > 0);  // page 1 holds only radio buttons
+    QVERIFY(inputs > onPage);  // the output box
+    if (page != 1 && page < 5) QVERIFY(onPage > 0);  // page 1 holds only radio buttons
   }
 
   void namesOfSomeInputs_data() {
@@ -93,6 +118,8 @@ class TestAccessible : public QObject {
     QTest::newRow("lower-case edit") << "编辑框2" << "标识";
     QTest::newRow("drop-down list") << "组合框13" << "频道类型";
     QTest::newRow("check box: its caption") << "选择框1" << "简介";
+    QTest::newRow("output box") << "编辑框1" << "输出标签";
+    QTest::newRow("read-only hint, no label before it") << "编辑框40" << "提示";
   }
   void namesOfSomeInputs() {
     QFETCH(QString, input);

@@ -1,6 +1,8 @@
 // The window without a mouse: Ctrl+1 … Ctrl+7 and Ctrl+PgDown/PgUp turn
-// the pages, Tab follows each page's reading order, Space publishes like a
-// click, Enter does nothing, and every menu entry shows its shortcut.
+// the pages, Tab follows each page's reading order, arrow keys on a radio
+// button move the focus only, Space publishes like a click, Enter does
+// nothing, Ctrl+Tab leaves the output box, and every menu entry shows its
+// shortcut.
 #include <QMenu>
 #include <QMenuBar>
 #include <QRadioButton>
@@ -169,6 +171,107 @@ class TestKeyboard : public QObject {
     QTest::keyClick(b, Qt::Key_Space);
     QCOMPARE(t.box(), text);
     QCOMPARE(QApplication::focusWidget(), b);
+  }
+
+  // An arrow key on a radio button moves the focus where Tab (Right, Down)
+  // or Shift+Tab (Left, Up) would; it selects nothing and publishes
+  // nothing, not even from a radio button just published, whose neighbour
+  // Qt would select. Walked from radio button to radio button.
+  void arrowsOnlyMoveTheFocus_data() {
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("mods");
+    QTest::addColumn<bool>("forward");
+    QTest::newRow("Right") << "单选框35" << int(Qt::Key_Right) << 0 << true;
+    QTest::newRow("Down, past a warning generator") << "单选框35" << int(Qt::Key_Down) << 0 << true;
+    QTest::newRow("Left") << "单选框41" << int(Qt::Key_Left) << 0 << false;
+    QTest::newRow("Up") << "单选框41" << int(Qt::Key_Up) << 0 << false;
+    QTest::newRow("keypad Right") << "单选框35" << int(Qt::Key_Right) << int(Qt::KeypadModifier) << true;
+    QTest::newRow("Down in a nested page") << "单选框22" << int(Qt::Key_Down) << 0 << true;
+  }
+  void arrowsOnlyMoveTheFocus() {
+    QFETCH(QString, start);
+    QFETCH(int, key);
+    QFETCH(int, mods);
+    QFETCH(bool, forward);
+    Window t;
+    auto* first = t.find<QRadioButton>(start);
+    t.reveal(first);
+    first->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(first, Qt::Key_Space);
+    QVERIFY(first->isChecked());
+    const QString box = t.box(), status = t.status();
+    const int puts = t.clip.puts;
+
+    // Where Tab or Shift+Tab goes, while it stays on radio buttons.
+    QList<QWidget*> tabbed;
+    for (int i = 0; i < 12; ++i) {
+      keyToFocus(Qt::Key_Tab, forward ? Qt::NoModifier : Qt::ShiftModifier);
+      tabbed << QApplication::focusWidget();
+      if (!qobject_cast<QRadioButton*>(tabbed.last())) break;
+    }
+    QVERIFY(tabbed.size() > 1);
+
+    first->setFocus(Qt::TabFocusReason);
+    const SeenMessage seen = t.warned([&] {
+      for (QWidget* expected : tabbed) {
+        QWidget* from = QApplication::focusWidget();
+        QTest::keyClick(from, Qt::Key(key), Qt::KeyboardModifiers(mods));
+        QCOMPARE(QApplication::focusWidget(), expected);
+        if (auto* r = qobject_cast<QRadioButton*>(expected)) QVERIFY2(!r->isChecked(), qPrintable(r->objectName()));
+      }
+    });
+    QVERIFY2(!seen.shown, qPrintable(seen.text));
+    QCOMPARE(t.clip.puts, puts);
+    QCOMPARE(t.box(), box);
+    QCOMPARE(Window::clipboard(), box);
+    QCOMPARE(t.status(), status);
+    QVERIFY(first->isChecked());
+  }
+
+  // With Ctrl, Alt or Shift an arrow key on a radio button selects nothing.
+  void modifiedArrowsPublishNothing() {
+    Window t;
+    auto* first = t.find<QRadioButton>("单选框35");
+    first->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(first, Qt::Key_Space);
+    const int puts = t.clip.puts;
+    const SeenMessage seen = t.warned([] {
+      for (auto mods : {Qt::ControlModifier, Qt::AltModifier, Qt::ShiftModifier})
+        for (int key : {Qt::Key_Right, Qt::Key_Down, Qt::Key_Down, Qt::Key_Left, Qt::Key_Up})
+          QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), mods);
+    });
+    QVERIFY2(!seen.shown, qPrintable(seen.text));
+    QCOMPARE(t.clip.puts, puts);
+    QVERIFY(first->isChecked());
+  }
+
+  // Tab types a tab in the output box; Ctrl+Tab and Ctrl+Shift+Tab leave it
+  // for the next and previous control, from which Tab and Shift+Tab come back.
+  void ctrlTabLeavesTheOutputBox() {
+    Window t;
+    auto* box = t.find<zt::OutputBox>("编辑框1");
+    box->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(box, Qt::Key_Tab);
+    QCOMPARE(t.box(), QStringLiteral("\t"));
+    QCOMPARE(QApplication::focusWidget(), box);
+
+    QTest::keyClick(box, Qt::Key_Tab, Qt::ControlModifier);
+    QCOMPARE(QApplication::focusWidget(), t.find("按钮1"));
+    keyToFocus(Qt::Key_Tab, Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget(), box);
+
+    const auto back = Qt::ControlModifier | Qt::ShiftModifier;
+    QTest::keyClick(box, Qt::Key_Tab, back);
+    QWidget* previous = QApplication::focusWidget();
+    QVERIFY(previous && previous != box);
+    keyToFocus(Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), box);
+    // Shift+Tab comes as Backtab from most keyboards.
+    QTest::keyClick(box, Qt::Key_Backtab, back);
+    QCOMPARE(QApplication::focusWidget(), previous);
+    QCOMPARE(t.box(), QStringLiteral("\t"));
+    QCOMPARE(t.clip.puts, 0);
   }
 
   void enterMovesNoFocusAndPressesNothing_data() {
