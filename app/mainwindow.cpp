@@ -243,9 +243,7 @@ RecentOutputs& MainWindow::recent() {
 }
 
 void MainWindow::record(const QString& text) {
-  const QStringList before = recent().texts();
-  recent().add(text);
-  if (recent().texts() == before) return;
+  if (!recent().add(text)) return;
   // Written a moment later, off the click, and at the latest on closing.
   if (!saveTimer_) {
     saveTimer_ = new QTimer(this);

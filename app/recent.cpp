@@ -25,15 +25,42 @@ QByteArray storeBytes(const QStringList& texts) {
   return QJsonDocument(root).toJson(QJsonDocument::Compact);
 }
 
-// The bytes of the store without any text, and what one text adds to it
-// (quoted and escaped: a CR or LF takes two bytes, a control character six).
+// The bytes of the store without any text.
 qsizetype emptyStoreSize() {
   static const qsizetype size = storeBytes({}).size();
   return size;
 }
-qsizetype storedSize(const QString& text) { return storeBytes({text}).size() - emptyStoreSize(); }
 
 }  // namespace
+
+// What one text adds to the store: its quotes and its characters as the
+// JSON writer puts them, counted without writing them. An ASCII character
+// takes a byte; a quote, a backslash, BS, FF, LF, CR and TAB two (escaped);
+// any other control character six (\u00XX); other characters their UTF-8
+// length, a surrogate pair four, a lone surrogate six (\uXXXX).
+qsizetype RecentOutputs::storedSize(const QString& text) {
+  qsizetype bytes = 2;
+  const char16_t* p = reinterpret_cast<const char16_t*>(text.utf16());
+  const char16_t* const end = p + text.size();
+  while (p != end) {
+    const char16_t c = *p++;
+    if (c < 0x80) {
+      if (c == u'"' || c == u'\\' || c == 0x8 || c == 0xc || c == u'\n' || c == u'\r' || c == u'\t') bytes += 2;
+      else if (c < 0x20) bytes += 6;
+      else bytes += 1;
+    } else if (c < 0x800) {
+      bytes += 2;
+    } else if (QChar::isHighSurrogate(c) && p != end && QChar::isLowSurrogate(*p)) {
+      bytes += 4;
+      ++p;
+    } else if (QChar::isSurrogate(c)) {
+      bytes += 6;
+    } else {
+      bytes += 3;
+    }
+  }
+  return bytes;
+}
 
 QString RecentOutputs::defaultPath() {
   return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/recent-outputs.json");
@@ -85,11 +112,12 @@ bool RecentOutputs::save() const {
   return true;
 }
 
-void RecentOutputs::add(const QString& text) {
+bool RecentOutputs::add(const QString& text) {
+  if (text.isEmpty() || (!texts_.isEmpty() && texts_.front() == text)) return false;  // nothing moves
   // A text that would make the store too big alone cannot be kept; it does
   // not push the others out either.
   const qsizetype size = storedSize(text);
-  if (text.isEmpty() || emptyStoreSize() + size > kMaxBytes) return;
+  if (emptyStoreSize() + size > kMaxBytes) return false;
   if (const qsizetype at = texts_.indexOf(text); at >= 0) {
     texts_.removeAt(at);
     sizes_.removeAt(at);
@@ -106,6 +134,7 @@ void RecentOutputs::add(const QString& text) {
   }
   texts_.resize(keep);
   sizes_.resize(keep);
+  return true;
 }
 
 QString RecentOutputs::caption(const QString& text) {

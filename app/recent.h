@@ -26,13 +26,16 @@ class RecentOutputs {
   // Puts text first; an equal text further down goes, and the oldest go
   // beyond 20 texts or a store of 1 MB (texts as written, escaped). An
   // empty text, or one that alone would make the store over 1 MB, is not
-  // kept.
-  void add(const QString& text);
+  // kept. True when the list changed.
+  bool add(const QString& text);
   const QStringList& texts() const { return texts_; }
 
   // An entry's caption: the text's first line, cut to 40 characters (not
   // UTF-16 units) and "…" when longer.
   static QString caption(const QString& text);
+
+  // The bytes a text takes in the store's file, quotes and escapes included.
+  static qsizetype storedSize(const QString& text);
 
  private:
   QString path_;

@@ -44,5 +44,18 @@ awk -v a="$at" -v b="$bt" -v f="$ft" -v n="$runs" 'BEGIN {
   printf "START-UP  median of %d runs to the mapped window: zorvan-tags %.1f ms, fair floor %.1f ms, bare window %.1f ms, ratio %.2f against the fair floor (target <= 1.25)\n", n, a/1000, f/1000, b/1000, a/f }'
 awk -v a="$am" -v b="$bm" -v f="$fm" 'BEGIN {
   printf "MEMORY    peak resident: zorvan-tags %.1f MB, fair floor %.1f MB, bare window %.1f MB, difference %.1f MB against the fair floor (target <= 12 MB)\n", a/1024, f/1024, b/1024, (a-f)/1024 }'
-build/bench/bench-publish 2>/dev/null | sed 's/^PUBLISH /PUBLISH   /'
+# Publish: one run's clicks vary with the machine's mood more than the
+# programs do; the median over five runs of each run's medians.
+pubs=()
+for ((i = 0; i < 5; i++)); do
+  out=$(build/bench/bench-publish 2>/dev/null)
+  ((i == 0)) && grep -v '^PUBLISH' <<<"$out"
+  pubs+=("$(grep '^PUBLISH' <<<"$out")")
+done
+printf '%s\n' "${pubs[@]}" | awk '
+  { for (i = 1; i <= NF; i++) { split($i, kv, "="); v[kv[1]] = kv[2] }
+    app[NR] = v["median"] + 0; floor[NR] = v["floor"] + 0; chars = v["longest"] }
+  function med(a, n,   i, j, t) { for (i = 1; i <= n; i++) for (j = i + 1; j <= n; j++) if (a[j] < a[i]) { t = a[i]; a[i] = a[j]; a[j] = t } return a[int((n + 1) / 2)] }
+  END { a = med(app, NR); f = med(floor, NR)
+        printf "PUBLISH   %s chars, median of %d runs (each the median of 41 clicks): zorvan-tags %.3f ms, floor %.3f ms, ratio %.2f (target <= 1.25)\n", chars, NR, a, f, a / f }'
 build/bench/bench-fields 2>/dev/null | sed 's/^FIELDS /FIELDS    /'

@@ -1,5 +1,7 @@
 // Finding generators by words, and the shortened texts of previews and
 // recent outputs.
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QtTest>
 
 #include "app/recent.h"
@@ -151,6 +153,30 @@ class TestSearch : public QObject {
     QCOMPARE(QFileInfo(path).size(), zt::RecentOutputs::kMaxBytes);
     r.add(full + "x");  // alone over the limit: not kept, the others stay
     QCOMPARE(r.texts(), QStringList{full});
+  }
+
+  // The size counted for a text is the size the JSON writer gives it.
+  void storedSizeIsTheWritersSize_data() {
+    QTest::addColumn<QString>("text");
+    const auto row = [](const char* name, QString text) { QTest::newRow(name) << text; };
+    row("ascii", "{$v['title']}");
+    row("quote and backslash", "a\"b\\c");
+    row("escaped controls", QString::fromUtf16(u"\b\f\n\r\t"));
+    row("other controls", QString::fromUtf16(u"\x01\x1f\x0b"));
+    row("delete", QString(QChar(0x7f)));
+    row("two-byte", QString::fromUtf16(u"é\u07ff"));
+    row("Chinese", "温馨提示　…");
+    row("line and paragraph separators", QString::fromUtf16(u"\u2028\u2029\ufdd0\uffff"));
+    row("pair", QString::fromUtf16(u"😀"));
+    row("lone high", QString(QChar(0xd83d)) + "x");
+    row("lone low", QString(QChar(0xde00)));
+    row("high at the end", "x" + QString(QChar(0xd83d)));
+    row("empty", QString());
+  }
+  void storedSizeIsTheWritersSize() {
+    QFETCH(QString, text);
+    const QByteArray written = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
+    QCOMPARE(zt::RecentOutputs::storedSize(text), written.size() - 2);  // without the brackets
   }
 
   void recentStoreLimitDropsTheOldest() {
