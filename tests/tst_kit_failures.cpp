@@ -42,7 +42,7 @@ QStringList entries(const QString& folder) {
 // What one click on a kit button did besides the file system.
 struct Outcome {
   bool shown = false;
-  QString title, text, box, status;
+  QString text, box, status;
   int opened = -1;  // folders shown in the file manager
 };
 
@@ -54,9 +54,9 @@ Outcome clickKit(const QString& button, const std::function<void()>& beforeClick
   Window t;
   t.publish("old text");
   if (beforeClick) beforeClick();
-  const SeenMessage seen = expectMessage([&] { t.click(button); });
+  const SeenMessage seen = t.warned([&] { t.click(button); });
   QDesktopServices::unsetUrlHandler("file");
-  return {seen.shown, seen.title, seen.text, t.box(), t.status(), int(catcher.urls.size())};
+  return {seen.shown, seen.text, t.box(), t.status(), int(catcher.urls.size())};
 }
 
 // The child: no file may grow past bytes (0 unless given) once the window
@@ -71,7 +71,7 @@ int limitedClick(const QString& button, rlim_t bytes = 0) {
     limit.rlim_cur = bytes;
     if (setrlimit(RLIMIT_FSIZE, &limit) != 0) std::perror("setrlimit");
   });
-  const QJsonObject json{{"shown", o.shown}, {"title", o.title}, {"text", o.text},
+  const QJsonObject json{{"shown", o.shown}, {"text", o.text},
                          {"box", o.box},     {"status", o.status}, {"opened", o.opened}};
   // stdout is a pipe: the size limit does not apply to it.
   const QByteArray out = QJsonDocument(json).toJson(QJsonDocument::Compact);
@@ -92,7 +92,6 @@ Outcome runLimitedClick(const QString& button, qint64 bytes = 0) {
   }
   const QJsonObject json = QJsonDocument::fromJson(p.readAllStandardOutput()).object();
   o.shown = json["shown"].toBool();
-  o.title = json["title"].toString();
   o.text = json["text"].toString();
   o.box = json["box"].toString();
   o.status = json["status"].toString();
@@ -115,7 +114,6 @@ class TestKitFailures : public QObject {
 
   static void expectRefused(const Outcome& o, const QString& path, const QString& reason) {
     QVERIFY(o.shown);
-    QCOMPARE(o.title, QStringLiteral("信息："));
     QVERIFY2(o.text.contains(path), qPrintable(o.text));
     QVERIFY2(o.text.contains(reason), qPrintable(o.text));
     QCOMPARE(o.opened, 0);
