@@ -882,21 +882,14 @@ class SkinStyle final : public QProxyStyle {
     }
   }
 
-  // An item of a drop-down list's open list: Fusion's, on white, the
-  // chosen one in the accent.
+  // An item of a drop-down list's open list: Fusion's, on the list's white
+  // (see polish), the chosen one in the accent.
   void drawListItem(const QStyleOptionMenuItem& m, QPainter* p, const QWidget* w) const {
     QStyleOptionMenuItem mi = m;
-    QPalette& pal = mi.palette;
-    const bool selected = m.state & State_Selected;
-    pal.setColor(QPalette::Button, selected ? QColor(Qt::white) : QColor(Qt::transparent));
-    pal.setColor(QPalette::Window, selected ? QColor(Qt::white) : QColor(Qt::transparent));
-    pal.setColor(QPalette::Light, Qt::white);
-    pal.setColor(QPalette::Midlight, Qt::white);
-    pal.setColor(QPalette::Dark, QColor(Qt::white).darker(150));
-    pal.setColor(QPalette::Shadow, QColor(Qt::white).darker(300));
-    for (auto role : {QPalette::ButtonText, QPalette::WindowText, QPalette::Text}) pal.setColor(role, t_.text);
-    pal.setColor(QPalette::Highlight, t_.accent);
-    pal.setColor(QPalette::HighlightedText, Qt::white);
+    if (!(m.state & State_Selected)) {
+      mi.palette.setColor(QPalette::Button, Qt::transparent);
+      mi.palette.setColor(QPalette::Window, Qt::transparent);
+    }
     QProxyStyle::drawControl(CE_MenuItem, &mi, p, w);
   }
 
@@ -930,14 +923,9 @@ bool applySkin(int number) {
     pal.setColor(group, QPalette::PlaceholderText, placeholder);
   }
   QApplication::setPalette(pal);
-  auto variant = [&](std::initializer_list<std::pair<QPalette::ColorRole, QColor>> roles,
-                     std::initializer_list<const char*> classes) {
-    QPalette v = pal;
-    for (auto [role, colour] : roles) v.setColor(role, colour);
-    for (const char* c : classes) QApplication::setPalette(v, c);
-  };
-  variant({{QPalette::Highlight, t->accent}, {QPalette::HighlightedText, Qt::white}},
-          {"QLineEdit", "QPlainTextEdit", "QComboBox"});
+  pal.setColor(QPalette::Highlight, t->accent);
+  pal.setColor(QPalette::HighlightedText, Qt::white);
+  for (const char* editing : {"QLineEdit", "QPlainTextEdit", "QComboBox"}) QApplication::setPalette(pal, editing);
 
   gApplied = number;
   return true;
