@@ -14,6 +14,9 @@
 //   bench-floor text FILE    the fair floor, and as labels at their places the
 //                            texts of FILE: what the first frame shows drawn
 //                            with no machinery of the program's
+//   bench-floor glyphs FILE  the fair floor, and the texts of FILE drawn at
+//                            their places by one widget with one painter: the
+//                            glyphs alone, with no widget per text
 //   bench-floor bare         a main window with a tab control of seven empty pages
 #include <QAbstractButton>
 #include <QApplication>
@@ -24,6 +27,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QPainter>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
@@ -71,6 +75,21 @@ class Probe final : public QApplication {
  private:
   bool painted_ = false;
   double updated_ = -1;
+};
+
+// Draws texts at their places, left and vertically centred as a label does.
+class TextLayer final : public QWidget {
+ public:
+  TextLayer(QList<std::pair<QRect, QString>> texts, QWidget* parent) : QWidget(parent), texts_(std::move(texts)) {}
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    for (const auto& [r, t] : texts_) painter.drawText(r, Qt::AlignLeft | Qt::AlignVCenter, t);
+  }
+
+ private:
+  QList<std::pair<QRect, QString>> texts_;
 };
 
 const char* const kCaptions[] = {"首页调用", "系统调用", "其他调用", "列表页", "内容页 ", "网站特效", "使用说明"};
@@ -137,23 +156,31 @@ int main(int argc, char** argv) {
     window->statusBar()->showMessage(QStringLiteral(" 温馨提示"));
   }
   window->setCentralWidget(tabs);
-  if (!std::strcmp(mode, "text") && argc > 2) {
-    // Each text a label at its place, on a layer over the window.
-    auto* layer = new QWidget(window);
-    layer->setAttribute(Qt::WA_TransparentForMouseEvents);
-    layer->setGeometry(0, 0, 506, 618);
+  const bool glyphs = !std::strcmp(mode, "glyphs");
+  if ((glyphs || !std::strcmp(mode, "text")) && argc > 2) {
     QFile file(QString::fromLocal8Bit(argv[2]));
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
       std::fprintf(stderr, "cannot read %s\n", argv[2]);
       return 1;
     }
     QTextStream in(&file);
+    QList<std::pair<QRect, QString>> texts;
     for (QString line; in.readLineInto(&line);) {
       const QStringList f = line.split(u'\t');
       if (f.size() < 5) continue;
-      auto* l = new QLabel(f.mid(4).join(u' '), layer);
-      l->setTextFormat(Qt::PlainText);
-      l->setGeometry(f[0].toInt(), f[1].toInt(), f[2].toInt(), f[3].toInt());
+      texts.append({QRect(f[0].toInt(), f[1].toInt(), f[2].toInt(), f[3].toInt()), f.mid(4).join(u' ')});
+    }
+    // The texts on a layer over the window: a label each, or all drawn by
+    // the layer itself.
+    auto* layer = glyphs ? static_cast<QWidget*>(new TextLayer(texts, window)) : new QWidget(window);
+    layer->setAttribute(Qt::WA_TransparentForMouseEvents);
+    layer->setGeometry(0, 0, 506, 618);
+    if (!glyphs) {
+      for (const auto& [r, t] : texts) {
+        auto* l = new QLabel(t, layer);
+        l->setTextFormat(Qt::PlainText);
+        l->setGeometry(r);
+      }
     }
   }
   window->resize(506, 618);
