@@ -598,10 +598,7 @@ class SkinStyle final : public QProxyStyle {
           fill = t_.accent;
         }
         paintBox(p, opt->rect, framed(fill, hover ? t_.accent : t_.accentDark, radio ? 6 : 2));
-        if (on && !radio && !check_.isNull()) {
-          const QRect inside = opt->rect.adjusted(1, 1, -1, -1);
-          p->drawImage(alignedRect(Qt::LeftToRight, Qt::AlignCenter, check_.size(), inside), check_);
-        }
+        if (on && !radio) drawCentred(p, opt->rect.adjusted(1, 1, -1, -1), check_);
         return;
       }
       default:
