@@ -2,8 +2,8 @@
 // without a window or a display.
 #include <QApplication>
 
-#include "app/cli.h"
-#include "app/mainwindow.h"
+#include "core/cli.h"
+#include "gui/mainwindow.h"
 
 int main(int argc, char** argv) {
   if (argc > 1) {

@@ -21,8 +21,8 @@
 #include <ctime>
 #include <vector>
 
-#include "app/inputs.h"
-#include "app/mainwindow.h"
+#include "gui/fieldfilters.h"
+#include "gui/mainwindow.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "app/mainwindow.h"
-#include "app/output.h"
+#include "gui/mainwindow.h"
+#include "core/output.h"
 
 namespace {
 

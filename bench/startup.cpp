@@ -38,7 +38,7 @@
 #include <sys/resource.h>
 
 #ifndef ZORVAN_FLOOR_ONLY
-#include "app/mainwindow.h"
+#include "gui/mainwindow.h"
 #endif
 
 namespace {

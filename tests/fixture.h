@@ -18,10 +18,10 @@
 #include <QtTest>
 #include <functional>
 
-#include "app/clipboard.h"
-#include "app/mainwindow.h"
-#include "app/output.h"
-#include "app/outputbox.h"
+#include "gui/clipboard.h"
+#include "gui/mainwindow.h"
+#include "core/output.h"
+#include "gui/exacttextedit.h"
 
 // Every window test keeps its data and settings (recent outputs, QSettings)
 // in a folder of its own, removed when it ends, never in the user's home.

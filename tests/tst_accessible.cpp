@@ -5,9 +5,9 @@
 #include <QGroupBox>
 #include <QRadioButton>
 
-#include "app/builder.h"
-#include "app/catalog.h"
-#include "app/headless.h"
+#include "gui/builder.h"
+#include "core/catalog.h"
+#include "core/headless.h"
 #include "fixture.h"
 #include "values.h"
 

@@ -2,11 +2,11 @@
 #include <QDesktopServices>
 #include <QGroupBox>
 
-#include "appearance/pictures.h"
-#include "appearance/skin.h"
+#include "gui/pictures.h"
+#include "gui/skin/skin.h"
 #include <QMenuBar>
 #include <QTabBar>
-#include "appearance/windows.h"
+#include "gui/windows.h"
 #include "fixture.h"
 
 // Runs action, which opens a modal window; hands that window to inspect,

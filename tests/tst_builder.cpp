@@ -2,8 +2,8 @@
 // lower-case input, the English-only hint, captions, and click handlers.
 #include <QRadioButton>
 
-#include "app/inputs.h"
-#include "app/builder.h"
+#include "gui/fieldfilters.h"
+#include "gui/builder.h"
 #include "fixture.h"
 
 // A bare page built from rows, with its own output box and status label.

@@ -3,8 +3,8 @@
 // tables load.
 #include <QtTest>
 
-#include "app/catalog.h"
-#include "app/headless.h"
+#include "core/catalog.h"
+#include "core/headless.h"
 #include "values.h"
 
 using namespace zt;

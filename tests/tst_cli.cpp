@@ -10,8 +10,8 @@
 #include <cstring>
 #include <vector>
 
-#include "app/cli.h"
-#include "app/page.h"
+#include "core/cli.h"
+#include "core/pagetable.h"
 
 namespace {
 struct Run {

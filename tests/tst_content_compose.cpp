@@ -3,7 +3,7 @@
 #include <QtTest>
 
 #include "contentrecords.h"
-#include "tags/content/contenttags.h"
+#include "core/pages/content/contenttags.h"
 
 using zt::content::RecordField;
 

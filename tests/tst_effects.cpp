@@ -8,7 +8,7 @@
 #include <QTemporaryDir>
 #include <unistd.h>
 
-#include "effects/kits.h"
+#include "gui/kits/kits.h"
 #include "fixture.h"
 
 namespace {

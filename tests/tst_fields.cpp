@@ -7,7 +7,7 @@
 #include <QMenu>
 #include <QMimeData>
 
-#include "app/inputs.h"
+#include "gui/fieldfilters.h"
 #include "fixture.h"
 
 namespace {

@@ -5,13 +5,13 @@
 #include <QMenuBar>
 #include <QToolTip>
 
-#include "app/builder.h"
-#include "app/catalog.h"
-#include "app/finder.h"
-#include "app/headless.h"
-#include "app/inputs.h"
-#include "app/recent.h"
-#include "app/search.h"
+#include "gui/builder.h"
+#include "core/catalog.h"
+#include "gui/finder.h"
+#include "core/headless.h"
+#include "gui/fieldfilters.h"
+#include "core/recent.h"
+#include "core/search.h"
 #include "fixture.h"
 #include "values.h"
 

@@ -2,8 +2,8 @@
 // what clicking it in a freshly opened window publishes, with the window's
 // own start-up inputs and with a second set given as --set arguments and
 // set through the widgets.
-#include "app/catalog.h"
-#include "app/cli.h"
+#include "core/catalog.h"
+#include "core/cli.h"
 #include "fixture.h"
 #include "values.h"
 

@@ -2,7 +2,7 @@
 // loop variables and field texts taken exactly as typed.
 #include <QtTest>
 
-#include "tags/home/homecompose.h"
+#include "core/pages/home/hometags.h"
 
 using namespace zt::home;
 

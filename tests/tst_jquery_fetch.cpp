@@ -1,4 +1,4 @@
-// How the build gets jQuery 1.8.3 for the kits (effects/kits.cmake run as
+// How the build gets jQuery 1.8.3 for the kits (gui/kits/kits.cmake run as
 // a script): a local copy or what npm hands over is taken only with the
 // known SHA-256, a mismatch names both values, a failed fetch says why and
 // how to give the file, and nothing half-made is left behind. npm is played
@@ -55,7 +55,7 @@ class TestJQueryFetch : public QObject {
     good = fileBytes(QCoreApplication::applicationDirPath() + "/../kits/jquery-1.8.3.js");
     QVERIFY(good.startsWith("/*!\n * jQuery JavaScript Library v1.8.3\n"));
     QCOMPARE(sha256(good), kSha256);
-    script = QFINDTESTDATA("../effects/kits.cmake");
+    script = QFINDTESTDATA("../gui/kits/kits.cmake");
     QVERIFY(!script.isEmpty());
   }
 

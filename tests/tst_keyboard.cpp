@@ -8,7 +8,7 @@
 #include <QRadioButton>
 #include <QTabBar>
 
-#include "app/catalog.h"
+#include "core/catalog.h"
 #include "fixture.h"
 
 namespace {

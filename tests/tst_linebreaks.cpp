@@ -3,8 +3,8 @@
 #include <QActionGroup>
 #include <QMenu>
 
-#include "app/catalog.h"
-#include "app/headless.h"
+#include "core/catalog.h"
+#include "core/headless.h"
 #include "breaks.h"
 #include "fixture.h"
 

@@ -2,8 +2,8 @@
 // rules for empty fields.
 #include <QtTest>
 
-#include "tags/loop.h"
-#include "tags/list/listtags.h"
+#include "core/pages/loop.h"
+#include "core/pages/list/listtags.h"
 
 using namespace zt;
 using namespace zt::list;

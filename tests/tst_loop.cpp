@@ -3,8 +3,8 @@
 // the paging code's handler over plain values.
 #include <QtTest>
 
-#include "app/headless.h"
-#include "tags/loop.h"
+#include "core/headless.h"
+#include "core/pages/loop.h"
 
 class TestLoop : public QObject {
   Q_OBJECT

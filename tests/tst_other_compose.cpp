@@ -2,7 +2,7 @@
 // and the ad slot loop's clause orders, the thumbnail element.
 #include <QtTest>
 
-#include "tags/other/othertags.h"
+#include "core/pages/other/othertags.h"
 
 namespace {
 const QString kTimeDesc = QStringLiteral(" orderby=\"orders|desc,addtime|desc\"");

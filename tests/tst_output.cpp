@@ -2,8 +2,8 @@
 // buttons, status texts, clipboard refusal, warn, menus and keys.
 #include <QDesktopServices>
 
-#include "app/inputs.h"
-#include "app/textops.h"
+#include "gui/fieldfilters.h"
+#include "core/text.h"
 #include "breaks.h"
 #include "fixture.h"
 

@@ -4,8 +4,8 @@
 #include <QJsonDocument>
 #include <QtTest>
 
-#include "app/recent.h"
-#include "app/search.h"
+#include "core/recent.h"
+#include "core/search.h"
 
 using zt::SearchEntry;
 

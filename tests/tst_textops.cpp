@@ -1,7 +1,7 @@
 // Line breaks made Unix ones: every break one LF, nothing else touched.
 #include <QtTest>
 
-#include "app/textops.h"
+#include "core/text.h"
 
 class TestTextOps : public QObject {
   Q_OBJECT

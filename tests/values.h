@@ -1,8 +1,8 @@
 // A second set of inputs for every generator, unlike the defaults in each
 // kind of input: shared by the tests that compare the window with the core.
 #pragma once
-#include "app/catalog.h"
-#include "app/headless.h"
+#include "core/catalog.h"
+#include "core/headless.h"
 
 // The value given to an input in the second set: a number for a digits-only
 // box, letters with a blank for any other, the other state of a check box,

@@ -12,9 +12,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/mainwindow.h"
-#include "app/finder.h"
-#include "appearance/windows.h"
+#include "gui/mainwindow.h"
+#include "gui/finder.h"
+#include "gui/windows.h"
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -1,0 +1,45 @@
+#pragma once
+// The seven pages as one catalogue: every generator with its page and group,
+// found by objectName, and the check that the tables hold together.
+#include <vector>
+
+#include "core/pagetable.h"
+
+namespace zt {
+
+// A radio button or button that publishes.
+struct Generator {
+  const Row* row;
+  int page;          // tab index
+  QString group;     // caption of the group it stands in
+};
+
+// The seven pages in tab order, made and checked once, when first asked
+// for. A table fault stops the program with the list of faults. One page
+// can be had alone: its table is then checked on its own, and against the
+// others once all are asked for.
+int pageCount();
+QString pageCaption(int index);
+const PageSpec& page(int index);
+const std::vector<PageSpec>& pages();
+const std::vector<Generator>& generators();
+const Generator* findGenerator(const QString& name);
+
+// The faults of a set of tables: a name used twice (also against the
+// frame's own controls and the storage boxes), and a handler that names a
+// control its page does not have, or one of the wrong kind: a read or a
+// warning's field that is no input, a turned tab control that is none or
+// lacks the page.
+QStringList checkPages(const std::vector<PageSpec>& pages);
+
+// The row of a page by objectName, or null.
+const Row* findRow(const PageSpec& page, const QString& name);
+// The caption of the label standing right before an input in its group;
+// a check box's own caption.
+QString labelOf(const PageSpec& page, const QString& input);
+bool isInput(const Row& row);
+
+// The frame's controls: the output box, its buttons, the main tab control.
+extern const QStringList kFrameNames;
+
+}  // namespace zt

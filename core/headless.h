@@ -1,0 +1,74 @@
+#pragma once
+// Generators without a window: the inputs of a page as plain values, and an
+// output that keeps what a fresh window's box, clipboard and status bar
+// would show.
+#include <QHash>
+#include <optional>
+
+#include "core/catalog.h"
+#include "core/output.h"
+
+namespace zt {
+
+// Every input of one page, as a freshly opened window shows it.
+class PageValues final : public Inputs {
+ public:
+  explicit PageValues(const PageSpec& page);
+  QString text(const QString& name) const override { return texts_.value(name); }
+  int choice(const QString& name) const override { return numbers_.value(name); }
+  bool checked(const QString& name) const override { return numbers_.value(name) != 0; }
+
+  // Sets an input the way a user could: an edit box's text (letters turn
+  // lower case where the box does that; a one-line box takes at most
+  // kFieldLimit characters), 0 or 1 for a check box, a list item's index or
+  // exact caption for a drop-down list. Returns why the value was refused,
+  // or nothing.
+  std::optional<QString> set(const Row& input, const QString& value);
+
+ private:
+  QHash<QString, QString> texts_;
+  QHash<QString, int> numbers_;
+};
+
+struct Outcome {
+  QString box;            // the output box afterwards
+  bool copied = false;    // whether anything went to the clipboard
+  QString clipboard;      // what did
+  QString status;         // the status bar's text, empty if untouched
+  QStringList warnings;   // message boxes shown
+  QStringList warnedAt;   // for each, the input it sent the user to
+  std::vector<TabTurn> turns;  // tab controls turned
+};
+
+class ValueOutput final : public Output {
+ public:
+  Outcome result;
+  void write(const QString& text) override { result.box = text; }
+  bool copyOut() override {
+    result.copied = true;
+    result.clipboard = result.box;
+    return true;
+  }
+  void setStatus(const QString& text) override { result.status = text; }
+  void warn(const QString& field, const QString& text) override {
+    result.warnings << text;
+    result.warnedAt << field;
+  }
+  void turnTab(const QString& tabs, int index) override { result.turns.push_back({tabs, index}); }
+};
+
+// Runs a handler over the given inputs, as a click in a fresh window.
+Outcome runHandler(const Handler& h, const Inputs& in);
+inline Outcome runGenerator(const Generator& g, const Inputs& in) { return runHandler(g.row->onClick, in); }
+
+}  // namespace zt
+
+namespace zt {
+
+// What a generator would publish now, over the given inputs, without any
+// side effect: its text, or its warning where it would warn. Empty for a
+// control that publishes nothing.
+QString preview(const Handler& handler, const Inputs& in);
+inline QString preview(const Row& control, const Inputs& in) { return preview(control.onClick, in); }
+
+}  // namespace zt

@@ -1,0 +1,52 @@
+#include "core/pages/loop.h"
+
+#include "core/output.h"
+#include "core/text.h"
+
+namespace zt {
+
+QStringView loopVariable(const QString& var) { return text_is_nonempty(var) ? QStringView(var) : u"v"; }
+
+QString loopField(const QString& var, QStringView before, QStringView after) {
+  return concat({before, loopVariable(var), after});
+}
+
+QString clause(QStringView key, const QString& value) {
+  return text_is_nonempty(value) ? concat({u" ", key, u"=\"", value, u"\""}) : QString();
+}
+
+QString countClause(const QString& count, const QString& pagingId) {
+  if (!text_is_nonempty(count)) return {};
+  return text_is_nonempty(pagingId) ? concat({u" page=\"", pagingId, u",", count, u"\""})
+                                    : clause(u"limit", count);
+}
+
+QStringView orderClause(int order) {
+  switch (order) {
+    case kIdDesc: return u" orderby=\"orders|desc,id|desc\"";
+    case kIdAsc: return u" orderby=\"orders|desc,id\"";
+    case kTimeDesc: return u" orderby=\"orders|desc,addtime|desc\"";
+    case kTimeAsc: return u" orderby=\"orders|desc,addtime\"";
+    default: return {};  // the default order, or no selection
+  }
+}
+
+const QStringList kOrderItems = {"默认", "ID倒序", "ID正序", "时间倒序", "时间正序"};
+
+QString pagingTag(const QString& pagingId) { return concat({u"{$", pagingId, u"}"}); }
+
+const QString kNoPagingId = QStringLiteral(" 你没有设置分页标识\r\n\r\n   请先设置分页标识.. ");
+
+Handler pagingCode(const QString& idBox, Status status) {
+  const bool report = status == Status::Reported;
+  auto run = [idBox, report](Ctx& c) {
+    const QString id = c.text(idBox);
+    if (text_is_nonempty(id)) return report ? c.out.publish(pagingTag(id)) : c.out.quietPublish(pagingTag(id));
+    c.out.warn(idBox, kNoPagingId);
+    if (report) c.out.copyAgain();
+    else c.out.copyOut();
+  };
+  return composer({idBox}, std::move(run), {idBox});
+}
+
+}  // namespace zt

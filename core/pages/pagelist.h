@@ -1,0 +1,35 @@
+#pragma once
+#include "core/pagetable.h"
+
+// The seven pages of the main tab control, in tab order: each one's caption
+// and the table of its controls, defined in the folder of its page. The
+// captions stand here so that the tab strip can be drawn without making
+// the tables.
+namespace zt {
+
+inline constexpr char kHomeCaption[] = "首页调用";
+inline constexpr char kSystemCaption[] = "系统调用";
+inline constexpr char kOtherCaption[] = "其他调用";
+inline constexpr char kListCaption[] = "列表页";
+inline constexpr char kContentCaption[] = "内容页 ";
+inline constexpr char kEffectsCaption[] = "网站特效";
+inline constexpr char kHelpCaption[] = "使用说明";
+
+PageSpec homePage();     // tags/home
+PageSpec systemPage();   // tags/system
+PageSpec otherPage();    // tags/other
+PageSpec listPage();     // tags/list
+PageSpec contentPage();  // tags/content
+PageSpec effectsPage();  // effects
+PageSpec helpPage();     // appearance
+
+struct PageEntry {
+  const char* caption;
+  PageSpec (*table)();
+};
+inline constexpr PageEntry kPages[] = {
+    {kHomeCaption, homePage},       {kSystemCaption, systemPage},   {kOtherCaption, otherPage},
+    {kListCaption, listPage},       {kContentCaption, contentPage}, {kEffectsCaption, effectsPage},
+    {kHelpCaption, helpPage}};
+
+}  // namespace zt
