@@ -40,6 +40,34 @@ QString labelIn(const std::vector<Row>& rows, const QString& input) {
   return QString();  // null: not found here
 }
 
+// The control that gives what a handler reads as kind.
+Kind inputKindOf(InputKind kind) {
+  switch (kind) {
+    case InputKind::Text: return Kind::Edit;
+    case InputKind::Choice: return Kind::Combo;
+    case InputKind::Checked: return Kind::Check;
+  }
+  return Kind::Edit;
+}
+
+const char* usedAs(InputKind kind) {
+  switch (kind) {
+    case InputKind::Text: return "a text";
+    case InputKind::Choice: return "a list choice";
+    case InputKind::Checked: return "a check state";
+  }
+  return "";
+}
+
+const char* kindName(Kind kind) {
+  switch (kind) {
+    case Kind::Edit: return "an edit box";
+    case Kind::Combo: return "a drop-down list";
+    case Kind::Check: return "a check box";
+    default: return "no input";
+  }
+}
+
 void stopOnFaults(const std::vector<PageSpec>& tables) {
   const QStringList faults = checkPages(tables);
   if (!faults.isEmpty()) qFatal("The page tables have faults:\n%s", qPrintable(faults.join(u'\n')));
@@ -80,8 +108,12 @@ QStringList checkPages(const std::vector<PageSpec>& all) {
                          : QStringLiteral("%1: %2 %3 %4, which the page does not have").arg(page.caption, r.name, uses, name));
         return nullptr;
       };
-      for (const QString& read : r.onClick.reads) expect("reads", read, isInput, "input");
-      for (const QString& field : r.onClick.focus) expect("warns at", field, isInput, "input");
+      for (const InputUse& read : r.onClick.reads) {
+        const Row* input = expect("reads", read.name, isInput, "input");
+        if (input && input->kind != inputKindOf(read.kind))
+          faults << QStringLiteral("%1: %2 reads %3 as %4, which is %5")
+                        .arg(page.caption, r.name, read.name, usedAs(read.kind), kindName(input->kind));
+      }
       if (const TabTurn& turn = r.onClick.turn; !turn.tabs.isEmpty()) {
         const Row* tabs = expect("turns", turn.tabs, [](const Row& t) { return t.kind == Kind::Tabs; }, "tab control");
         if (tabs && (turn.index < 0 || turn.index >= int(tabs->children.size())))

@@ -27,8 +27,9 @@ const Generator* findGenerator(const QString& name);
 
 // The faults of a set of tables: a name used twice (also against the
 // frame's own controls and the storage boxes), and a handler that names a
-// control its page does not have, or one of the wrong kind: a read or a
-// warning's field that is no input, a turned tab control that is none or
+// control its page does not have, or one of the wrong kind: a read that is
+// no input or gives another kind of value than the one it is bound to (an
+// edit box read as a list choice), a turned tab control that is none or
 // lacks the page.
 QStringList checkPages(const std::vector<PageSpec>& pages);
 

@@ -82,11 +82,11 @@ QByteArray listing(bool json) {
                   {"caption", g.row->caption},
                   {"kind", kindName(g.row->onClick.kind)}};
     if (!g.row->onClick.storage.isEmpty()) o["storage"] = g.row->onClick.storage;
-    if (!g.row->onClick.reads.isEmpty()) {
+    if (!g.row->onClick.reads.empty()) {
       QJsonArray inputs;
-      for (const QString& name : g.row->onClick.reads) {
-        const Row* r = findRow(page, name);
-        QJsonObject in{{"name", name}, {"kind", inputKind(r->kind)}, {"label", labelOf(page, name)}};
+      for (const InputUse& use : g.row->onClick.reads) {
+        const Row* r = findRow(page, use.name);
+        QJsonObject in{{"name", use.name}, {"kind", inputKind(r->kind)}, {"label", labelOf(page, use.name)}};
         if (r->kind == Kind::Combo) in["items"] = QJsonArray::fromStringList(r->items);
         inputs.append(in);
       }

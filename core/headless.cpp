@@ -61,9 +61,9 @@ std::optional<QString> PageValues::set(const Row& input, const QString& value) {
   }
 }
 
-Outcome runHandler(const Handler& h, const Inputs& in) {
+Outcome runHandler(const Handler& h, const InputValues& in) {
   ValueOutput out;
-  Ctx ctx(in, out, h.reads);
+  Ctx ctx{in, out, out};
   h(ctx);
   return out.result;
 }
@@ -72,7 +72,7 @@ Outcome runHandler(const Handler& h, const Inputs& in) {
 
 namespace zt {
 
-QString preview(const Handler& handler, const Inputs& in) {
+QString preview(const Handler& handler, const InputValues& in) {
   if (!handler || handler.kind == Publishes::Nothing) return {};
   const Outcome result = runHandler(handler, in);
   if (!result.warnings.isEmpty()) return result.warnings.join(u'\n');

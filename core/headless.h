@@ -6,12 +6,14 @@
 #include <optional>
 
 #include "core/catalog.h"
+#include "core/kit.h"
 #include "core/output.h"
+#include "core/windowcommands.h"
 
 namespace zt {
 
 // Every input of one page, as a freshly opened window shows it.
-class PageValues final : public Inputs {
+class PageValues final : public InputValues {
  public:
   explicit PageValues(const PageSpec& page);
   QString text(const QString& name) const override { return texts_.value(name); }
@@ -38,9 +40,13 @@ struct Outcome {
   QStringList warnings;   // message boxes shown
   QStringList warnedAt;   // for each, the input it sent the user to
   std::vector<TabTurn> turns;  // tab controls turned
+  QStringList commands;   // other window commands asked for ("path example", "kit NAME")
 };
 
-class ValueOutput final : public Output {
+// The output and the window commands as plain values: what a fresh
+// window's box, clipboard and status bar would show, and what it was asked
+// to do.
+class ValueOutput final : public Output, public WindowCommands {
  public:
   Outcome result;
   void write(const QString& text) override { result.box = text; }
@@ -55,11 +61,15 @@ class ValueOutput final : public Output {
     result.warnedAt << field;
   }
   void turnTab(const QString& tabs, int index) override { result.turns.push_back({tabs, index}); }
+  void showPathExample() override { result.commands << QStringLiteral("path example"); }
+  void exportKit(const Kit& kit) override {
+    result.commands << QStringLiteral("kit %1").arg(QString::fromLatin1(kit.fileName));
+  }
 };
 
 // Runs a handler over the given inputs, as a click in a fresh window.
-Outcome runHandler(const Handler& h, const Inputs& in);
-inline Outcome runGenerator(const Generator& g, const Inputs& in) { return runHandler(g.row->onClick, in); }
+Outcome runHandler(const Handler& h, const InputValues& in);
+inline Outcome runGenerator(const Generator& g, const InputValues& in) { return runHandler(g.row->onClick, in); }
 
 }  // namespace zt
 
@@ -68,7 +78,7 @@ namespace zt {
 // What a generator would publish now, over the given inputs, without any
 // side effect: its text, or its warning where it would warn. Empty for a
 // control that publishes nothing.
-QString preview(const Handler& handler, const Inputs& in);
-inline QString preview(const Row& control, const Inputs& in) { return preview(control.onClick, in); }
+QString preview(const Handler& handler, const InputValues& in);
+inline QString preview(const Row& control, const InputValues& in) { return preview(control.onClick, in); }
 
 }  // namespace zt

@@ -3,8 +3,6 @@
 
 namespace zt {
 
-struct Kit;
-
 // Where a handler's result goes: the output box, the clipboard and the
 // status bar in the window; plain values on the command line and in tests.
 // Every generator ends with exactly one of publish, quietPublish, copyOut
@@ -23,12 +21,6 @@ class Output {
   // Tells the user what is missing; field names the input to go to, or is
   // empty.
   virtual void warn(const QString& field, const QString& text) = 0;
-
-  // The few controls that do more than publish; without a window they do
-  // nothing.
-  virtual void turnTab(const QString& tabs, int index) { Q_UNUSED(tabs) Q_UNUSED(index) }
-  virtual void showPathExample() {}
-  virtual void exportKit(const Kit& kit) { Q_UNUSED(kit) }
 
   // write + copyOut, then "    复制成功" if the clipboard took the text.
   void publish(const QString& text);

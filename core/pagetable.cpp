@@ -4,30 +4,21 @@
 
 #include "core/pages/loop.h"
 #include "core/output.h"
+#include "core/windowcommands.h"
 
 namespace zt {
 
-// ---- handler context ------------------------------------------------------
-
-void Ctx::mayRead(const QString& name) const {
-  if (!reads_.contains(name))
-    qFatal("A handler read input %s, which it does not declare", qPrintable(name));
+QStringList Handler::readNames() const {
+  QStringList names;
+  for (const InputUse& use : reads) names << use.name;
+  return names;
 }
 
-QString Ctx::text(const QString& name) const {
-  mayRead(name);
-  return in_.text(name);
-}
-
-int Ctx::choice(const QString& name) const {
-  mayRead(name);
-  return in_.choice(name);
-}
-
-bool Ctx::checked(const QString& name) const {
-  mayRead(name);
-  return in_.checked(name);
-}
+void ReplyBase::publish(const QString& text) { out_.publish(text); }
+void ReplyBase::quietPublish(const QString& text) { out_.quietPublish(text); }
+bool ReplyBase::copyOut() { return out_.copyOut(); }
+void ReplyBase::copyAgain() { out_.copyAgain(); }
+void ReplyBase::warnAt(const QString& input, const QString& text) { out_.warn(input, text); }
 
 // ---- row makers -------------------------------------------------------------
 
@@ -65,33 +56,51 @@ Row picture(QString name, QRect place, QString resource) {
 // ---- handlers ---------------------------------------------------------------
 
 Handler fixed(QString text) {
-  return {Publishes::Fixed, {}, {}, [text = std::move(text)](Ctx& c) { c.out.publish(text); }, {}, {}};
+  Handler h;
+  h.kind = Publishes::Fixed;
+  h.run = [text = std::move(text)](Ctx& c) { c.out.publish(text); };
+  return h;
 }
+
 Handler stored(QString storageBox, QString text) {
   Handler h = fixed(std::move(text));
   h.kind = Publishes::Stored;
   h.storage = std::move(storageBox);
   return h;
 }
+
+namespace {
+struct LoopVariable {
+  QString var;
+};
+}  // namespace
+
 Handler wrapped(QString varBox, QString before, QString after) {
-  auto run = [varBox, before = std::move(before), after = std::move(after)](Ctx& c) {
-    c.out.publish(loopField(c.text(varBox), before, after));
-  };
-  return {Publishes::Field, {std::move(varBox)}, {}, std::move(run), {}, {}};
+  Handler h = composer<LoopVariable>(
+      {bind(std::move(varBox), &LoopVariable::var)},
+      [before = std::move(before), after = std::move(after)](const LoopVariable& in, Reply<LoopVariable>& r) {
+        r.publish(loopField(in.var, before, after));
+      });
+  h.kind = Publishes::Field;
+  return h;
 }
+
 Handler field(QString varBox, QString tail) { return wrapped(std::move(varBox), "{$", std::move(tail)); }
-Handler composer(QStringList reads, std::function<void(Ctx&)> run, QStringList focus) {
-  return {Publishes::Composer, std::move(reads), {}, std::move(run), std::move(focus), {}};
-}
+
 Handler thenTurn(Handler h, QString tabs, int index) {
   h.run = [run = std::move(h.run), tabs, index](Ctx& c) {
     run(c);
-    c.out.turnTab(tabs, index);
+    c.window.turnTab(tabs, index);
   };
   h.turn = {std::move(tabs), index};
   return h;
 }
-Handler action(std::function<void(Ctx&)> run) { return {Publishes::Nothing, {}, {}, std::move(run), {}, {}}; }
+
+Handler action(std::function<void(WindowCommands&)> run) {
+  Handler h;
+  h.run = [run = std::move(run)](Ctx& c) { run(c.window); };
+  return h;
+}
 
 QString asset(const QString& path) {
   QFile f(path);

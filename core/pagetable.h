@@ -6,37 +6,41 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <type_traits>
+#include <variant>
 #include <vector>
 
 namespace zt {
 
 class Output;
+class WindowCommands;
 
-// The inputs of a page, read by objectName at the moment of the click.
-class Inputs {
+// The values of a page's inputs, read by objectName at the moment of the
+// click: the widgets in the window, plain values on the command line.
+class InputValues {
  public:
-  virtual ~Inputs() = default;
+  virtual ~InputValues() = default;
   virtual QString text(const QString& name) const = 0;  // edit box text
   virtual int choice(const QString& name) const = 0;    // drop-down list index
   virtual bool checked(const QString& name) const = 0;  // check box state
 };
 
-// Everything a handler may use: the inputs it declared and the output.
-class Ctx {
- public:
-  Ctx(const Inputs& in, Output& out, const QStringList& reads) : out(out), in_(in), reads_(reads) {}
-  QString text(const QString& name) const;
-  int choice(const QString& name) const;
-  bool checked(const QString& name) const;
+// What a handler takes from an input: an edit box's text, a drop-down
+// list's choice or a check box's state.
+enum class InputKind { Text, Choice, Checked };
 
+// One input a handler reads, and as what.
+struct InputUse {
+  QString name;
+  InputKind kind = InputKind::Text;
+  bool operator==(const InputUse&) const = default;
+};
+
+// Everything a handler may use while it runs.
+struct Ctx {
+  const InputValues& in;
   Output& out;
-
- private:
-  // A read of an input the handler did not declare is a fault in the
-  // tables: it stops the program in every build type.
-  void mayRead(const QString& name) const;
-  const Inputs& in_;
-  const QStringList& reads_;
+  WindowCommands& window;
 };
 
 // What a radio button or button gives.
@@ -51,13 +55,14 @@ struct TabTurn {
 
 struct Handler {
   Publishes kind = Publishes::Nothing;
-  QStringList reads;    // the inputs it reads, by objectName
-  QString storage;      // stored texts: the storage box the text stands in
+  std::vector<InputUse> reads;  // the inputs it reads, from its bindings
+  QString storage;              // stored texts: the storage box the text stands in
   std::function<void(Ctx&)> run;
-  QStringList focus;    // the inputs its warnings send the user to
-  TabTurn turn;         // the tab control it turns, if any
+  TabTurn turn;                 // the tab control it turns, if any
   explicit operator bool() const { return bool(run); }
   void operator()(Ctx& c) const { run(c); }
+  // The objectNames of the inputs it reads, in their order.
+  QStringList readNames() const;
 };
 
 // Input behaviours of edit boxes and flags of other controls.
@@ -108,13 +113,99 @@ Handler fixed(QString text);                        // publishes a constant text
 Handler stored(QString storageBox, QString text);   // publishes a storage box's stored text
 Handler wrapped(QString varBox, QString before, QString after);  // publishes loopField of varBox
 Handler field(QString varBox, QString tail);        // wrapped(varBox, "{$", tail)
-// A composer: reads the named inputs and publishes what it makes of them;
-// a warning of its sends the user to one of the focus inputs.
-Handler composer(QStringList reads, std::function<void(Ctx&)> run, QStringList focus = {});
 // Does what h does, then turns the tab control tabs to page index.
 Handler thenTurn(Handler h, QString tabs, int index);
-// A button that does something other than publish (opens a window, writes a file).
-Handler action(std::function<void(Ctx&)> run);
+// A button that does something other than publish (opens a window, writes
+// a file) through the window's commands.
+Handler action(std::function<void(WindowCommands&)> run);
+
+// ---- composers ----------------------------------------------------------------
+//
+// A composer declares each input it reads once, bound to the field of its
+// input struct that takes it:
+//
+//   composer<NavLoop>({bind("编辑框3", &NavLoop::limit), bind("选择框1", &NavLoop::intro)},
+//                     [](const NavLoop& in, Reply<NavLoop>& r) { r.quietPublish(navLoop(in)); })
+//
+// The handler reads what the bindings name, fills a fresh struct and hands
+// it to the composer; a text field takes an edit box, an int a drop-down
+// list's choice, a bool a check box. The tables' check at load time finds a
+// bound name the page lacks or one of the wrong kind.
+
+template <class In>
+class Binding {
+ public:
+  using Field = std::variant<QString In::*, int In::*, bool In::*>;
+  Binding(QString name, Field field) : name_(std::move(name)), field_(field) {}
+
+  const QString& name() const { return name_; }
+  InputKind kind() const { return InputKind(field_.index()); }
+  bool binds(Field field) const { return field_ == field; }
+  void fill(In& in, const InputValues& values) const {
+    if (auto* text = std::get_if<QString In::*>(&field_)) in.*(*text) = values.text(name_);
+    else if (auto* choice = std::get_if<int In::*>(&field_)) in.*(*choice) = values.choice(name_);
+    else in.*std::get<bool In::*>(field_) = values.checked(name_);
+  }
+
+ private:
+  QString name_;
+  Field field_;
+};
+static_assert(int(InputKind::Text) == 0 && int(InputKind::Choice) == 1 && int(InputKind::Checked) == 2);
+
+template <class In>
+Binding<In> bind(QString input, QString In::*field) { return {std::move(input), field}; }
+template <class In>
+Binding<In> bind(QString input, int In::*field) { return {std::move(input), field}; }
+template <class In>
+Binding<In> bind(QString input, bool In::*field) { return {std::move(input), field}; }
+
+// How a composer ends: one of the output operations, or a warning that
+// sends the user to the input bound to a field of its struct.
+class ReplyBase {
+ public:
+  explicit ReplyBase(Output& out) : out_(out) {}
+  void publish(const QString& text);
+  void quietPublish(const QString& text);
+  bool copyOut();
+  void copyAgain();
+
+ protected:
+  void warnAt(const QString& input, const QString& text);
+
+ private:
+  Output& out_;
+};
+
+template <class In>
+class Reply final : public ReplyBase {
+ public:
+  Reply(Output& out, const std::vector<Binding<In>>& inputs) : ReplyBase(out), inputs_(inputs) {}
+  template <class T>
+  void warn(T In::*field, const QString& text) {
+    for (const Binding<In>& b : inputs_)
+      if (b.binds(field)) return warnAt(b.name(), text);
+    qFatal("A composer warned at a field it does not bind");
+  }
+
+ private:
+  const std::vector<Binding<In>>& inputs_;
+};
+
+template <class In>
+Handler composer(std::initializer_list<Binding<In>> inputs,
+                 std::type_identity_t<std::function<void(const In&, Reply<In>&)>> make) {
+  Handler h;
+  h.kind = Publishes::Composer;
+  for (const Binding<In>& b : inputs) h.reads.push_back({b.name(), b.kind()});
+  h.run = [inputs = std::vector<Binding<In>>(inputs), make = std::move(make)](Ctx& c) {
+    In in{};
+    for (const Binding<In>& b : inputs) b.fill(in, c.in);
+    Reply<In> reply(c.out, inputs);
+    make(in, reply);
+  };
+  return h;
+}
 
 // The text of an embedded file, e.g. asset(":/assets/snippets/x.txt"), decoded
 // as UTF-8 with every byte (line breaks, tabs, trailing blanks) kept.

@@ -25,19 +25,19 @@ namespace zt {
 
 // ---- inputs over widgets ----------------------------------------------------
 
-QString WidgetInputs::text(const QString& name) const {
+QString WidgetValues::text(const QString& name) const {
   QWidget* w = controls_.value(name);
   if (auto* line = qobject_cast<QLineEdit*>(w)) return line->text();
   if (auto* box = qobject_cast<OutputBox*>(w)) return box->exactText();
   return {};
 }
 
-int WidgetInputs::choice(const QString& name) const {
+int WidgetValues::choice(const QString& name) const {
   auto* c = qobject_cast<QComboBox*>(controls_.value(name));
   return c ? c->currentIndex() : 0;
 }
 
-bool WidgetInputs::checked(const QString& name) const {
+bool WidgetValues::checked(const QString& name) const {
   auto* c = qobject_cast<QAbstractButton*>(controls_.value(name));
   return c && c->isChecked();
 }
@@ -73,14 +73,14 @@ void attachPreviews(const std::vector<Row>& rows, const QHash<QString, QWidget*>
     // speak, both from the same preview.
     const bool describe = r.kind == Kind::Radio;
     auto refresh = [button, describe, handler = r.onClick, &controls] {
-      const QString text = preview(handler, WidgetInputs(controls));
+      const QString text = preview(handler, WidgetValues(controls));
       button->setToolTip(previewTooltip(text));
       if (describe) button->setAccessibleDescription(text);
     };
     refresh();
     // The preview follows the inputs it is made of.
-    for (const QString& name : r.onClick.reads) {
-      QWidget* input = controls.value(name);
+    for (const InputUse& use : r.onClick.reads) {
+      QWidget* input = controls.value(use.name);
       if (auto* e = qobject_cast<QLineEdit*>(input)) QObject::connect(e, &QLineEdit::textChanged, button, refresh);
       else if (auto* c = qobject_cast<QComboBox*>(input))
         QObject::connect(c, &QComboBox::currentIndexChanged, button, refresh);
@@ -169,12 +169,12 @@ class PlacedPage final : public QWidget {
 };
 
 QWidget* makeWidget(QWidget* parent, const Row& row, QHash<QString, QWidget*>& controls,
-                    Output& out) {
+                    Output& out, WindowCommands& window) {
   QWidget* w = nullptr;
   switch (row.kind) {
     case Kind::Group: {
       auto* g = new QGroupBox(row.caption, parent);
-      buildRows(g, row.children, controls, out);
+      buildRows(g, row.children, controls, out, window);
       w = g;
       break;
     }
@@ -220,9 +220,9 @@ QWidget* makeWidget(QWidget* parent, const Row& row, QHash<QString, QWidget*>& c
       if (row.onClick) {
         // clicked, not toggled: a selected radio button publishes again.
         QObject::connect(b, &QAbstractButton::clicked, b,
-                         [handler = row.onClick, &controls, &out] {
-                           const WidgetInputs in(controls);
-                           Ctx ctx(in, out, handler.reads);
+                         [handler = row.onClick, &controls, &out, &window] {
+                           const WidgetValues in(controls);
+                           Ctx ctx{in, out, window};
                            handler(ctx);
                          });
       }
@@ -241,7 +241,7 @@ QWidget* makeWidget(QWidget* parent, const Row& row, QHash<QString, QWidget*>& c
     case Kind::Tabs: {
       auto* t = new QTabWidget(parent);
       t->setObjectName(row.name);  // the pages take their names from it
-      for (const Row& p : row.children) buildTabPage(t, p, controls, out);
+      for (const Row& p : row.children) buildTabPage(t, p, controls, out, window);
       t->setCurrentIndex(row.initial);
       w = t;
       break;
@@ -350,12 +350,12 @@ void setReadingTabOrder(const std::vector<Row>& rows, const QHash<QString, QWidg
 }  // namespace
 
 void buildRows(QWidget* parent, const std::vector<Row>& rows, QHash<QString, QWidget*>& controls,
-               Output& out) {
+               Output& out, WindowCommands& window) {
   auto* placed = dynamic_cast<PlacedPage*>(parent);
   const Row* before = nullptr;
   QWidget* beforeWidget = nullptr;
   for (const Row& row : rows) {
-    QWidget* w = makeWidget(parent, row, controls, out);
+    QWidget* w = makeWidget(parent, row, controls, out, window);
     const Row* previous = std::exchange(before, &row);
     QWidget* previousWidget = std::exchange(beforeWidget, w);
     if (!w) continue;
@@ -389,8 +389,8 @@ QWidget* addTabPage(QTabWidget* tabs, const QString& caption) {
 }
 
 void fillTabPage(QWidget* page, const std::vector<Row>& rows, QHash<QString, QWidget*>& controls,
-                 Output& out) {
-  buildRows(page, rows, controls, out);
+                 Output& out, WindowCommands& window) {
+  buildRows(page, rows, controls, out, window);
   static_cast<PlacedPage*>(page)->relayout();
 }
 
@@ -400,11 +400,11 @@ void finishTabPage(const std::vector<Row>& rows, const QHash<QString, QWidget*>&
 }
 
 QWidget* buildTabPage(QTabWidget* tabs, const Row& pageRow, QHash<QString, QWidget*>& controls,
-                      Output& out) {
+                      Output& out, WindowCommands& window) {
   // A tab page inside a page: the enclosing page orders and describes its
   // controls once it is complete.
   QWidget* page = addTabPage(tabs, pageRow.caption);
-  buildRows(page, pageRow.children, controls, out);
+  buildRows(page, pageRow.children, controls, out, window);
   static_cast<PlacedPage*>(page)->relayout();
   return page;
 }

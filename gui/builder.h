@@ -11,9 +11,9 @@ class QTabWidget;
 namespace zt {
 
 // A page's inputs as the widgets hold them at the moment of the click.
-class WidgetInputs final : public Inputs {
+class WidgetValues final : public InputValues {
  public:
-  explicit WidgetInputs(const QHash<QString, QWidget*>& controls) : controls_(controls) {}
+  explicit WidgetValues(const QHash<QString, QWidget*>& controls) : controls_(controls) {}
   QString text(const QString& name) const override;
   int choice(const QString& name) const override;
   bool checked(const QString& name) const override;
@@ -26,11 +26,11 @@ class WidgetInputs final : public Inputs {
 // drop-down list takes the caption of the label before it as its accessible
 // name.
 void buildRows(QWidget* parent, const std::vector<Row>& rows, QHash<QString, QWidget*>& controls,
-               Output& out);
+               Output& out, WindowCommands& window);
 // Builds a tab page; its children's places count from the tab control's
 // top-left corner, tab strip included, as the window description gives them.
 QWidget* buildTabPage(QTabWidget* tabs, const Row& pageRow, QHash<QString, QWidget*>& controls,
-                      Output& out);
+                      Output& out, WindowCommands& window);
 // The same in steps: an empty page now, its controls later (also while the
 // page is on screen), and last what is not drawn: finishTabPage sets the
 // page's Tab order to its reading order and gives each button that
@@ -38,7 +38,7 @@ QWidget* buildTabPage(QTabWidget* tabs, const Row& pageRow, QHash<QString, QWidg
 // button), kept current as its inputs change.
 QWidget* addTabPage(QTabWidget* tabs, const QString& caption);
 void fillTabPage(QWidget* page, const std::vector<Row>& rows, QHash<QString, QWidget*>& controls,
-                 Output& out);
+                 Output& out, WindowCommands& window);
 void finishTabPage(const std::vector<Row>& rows, const QHash<QString, QWidget*>& controls);
 
 // Gives every radio button and button of rows that publishes a tooltip with

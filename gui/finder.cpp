@@ -26,7 +26,7 @@ QString oneLine(QString s) {
 
 }  // namespace
 
-Finder::Finder(QWidget* parent, const Inputs& inputs, std::function<void(const Generator&)> take)
+Finder::Finder(QWidget* parent, const InputValues& inputs, std::function<void(const Generator&)> take)
     : QDialog(parent, Qt::Tool), inputs_(inputs), take_(std::move(take)) {
   setObjectName(QStringLiteral("finder"));
   setWindowTitle(QStringLiteral("查找生成器"));
@@ -72,10 +72,10 @@ void Finder::watchInputs(const MainWindow& window) {
   const QMetaMethod start = inputsChanged_->metaObject()->method(inputsChanged_->metaObject()->indexOfSlot("start()"));
   QSet<QString> watched;
   for (const Generator& g : generators())
-    for (const QString& name : g.row->onClick.reads) {
-      QWidget* input = window.control(name);
-      if (!input || watched.contains(name)) continue;
-      watched.insert(name);
+    for (const InputUse& use : g.row->onClick.reads) {
+      QWidget* input = window.control(use.name);
+      if (!input || watched.contains(use.name)) continue;
+      watched.insert(use.name);
       const QMetaProperty value = input->metaObject()->userProperty();
       if (value.hasNotifySignal()) connect(input, value.notifySignal(), inputsChanged_, start);
     }

@@ -10,7 +10,7 @@ class QTimer;
 namespace zt {
 
 struct Generator;
-class Inputs;
+class InputValues;
 class MainWindow;
 
 // "查找生成器": a small window that finds a generator by what the user
@@ -23,7 +23,7 @@ class Finder final : public QDialog {
   // now; take: what Enter does with the chosen generator. With the main
   // window as parent, the list follows changes of its inputs and a paste
   // refused by the search field is told through its output.
-  Finder(QWidget* parent, const Inputs& inputs, std::function<void(const Generator&)> take);
+  Finder(QWidget* parent, const InputValues& inputs, std::function<void(const Generator&)> take);
 
   // Fills the list anew for the query and the inputs as they stand, the
   // best result selected.
@@ -40,7 +40,7 @@ class Finder final : public QDialog {
   // Refreshes the list after an input changed, keeping the selection.
   void followInputs();
 
-  const Inputs& inputs_;
+  const InputValues& inputs_;
   std::function<void(const Generator&)> take_;
   QLineEdit* query_;
   QListWidget* results_;

@@ -25,6 +25,7 @@
 #include "gui/pictures.h"
 #include "gui/skin/skin.h"
 #include "gui/windows.h"
+#include "gui/kits/kits.h"
 
 namespace zt {
 
@@ -123,7 +124,7 @@ void MainWindow::buildFrame() {
   out_ = std::make_unique<WindowOutput>(box_, status_, clipboard_);
   out_->setControls(&controls_);
   out_->onWrite([this](const QString& text) { record(text); });
-  inputs_ = std::make_unique<WidgetInputs>(controls_);
+  inputs_ = std::make_unique<WidgetValues>(controls_);
   for (QWidget* w : std::initializer_list<QWidget*>{caption, box_, copy, clear, bar})
     controls_.insert(w->objectName(), w);
 
@@ -157,7 +158,7 @@ void MainWindow::buildFrame() {
 void MainWindow::buildPage(int index) {
   if (index < 0 || index >= int(built_.size()) || built_[index] == Built::Whole) return;
   const auto& rows = page(index).rows;
-  if (built_[index] == Built::Nothing) fillTabPage(tabs_->widget(index), rows, controls_, *out_);
+  if (built_[index] == Built::Nothing) fillTabPage(tabs_->widget(index), rows, controls_, *out_, *this);
   // What the first frame does not draw waits until it is drawn.
   if (!finished_) {
     built_[index] = Built::Controls;
@@ -229,9 +230,19 @@ void MainWindow::take(const Generator& g) {
     }
   }
   activateWindow();
-  const QStringList& reads = g.row->onClick.reads;
-  QWidget* first = reads.isEmpty() ? nullptr : controls_.value(reads.first());
+  const std::vector<InputUse>& reads = g.row->onClick.reads;
+  QWidget* first = reads.empty() ? nullptr : controls_.value(reads.front().name);
   (first ? first : control)->setFocus(Qt::OtherFocusReason);
+}
+
+void MainWindow::turnTab(const QString& tabs, int index) {
+  if (auto* t = qobject_cast<QTabWidget*>(controls_.value(tabs))) t->setCurrentIndex(index);
+}
+
+void MainWindow::showPathExample() { showModal(new PathExampleWindow(this)); }
+
+void MainWindow::exportKit(const Kit& kit) {
+  if (const QString error = zt::exportKit(kit); !error.isEmpty()) out_->warn(QString(), error);
 }
 
 RecentOutputs& MainWindow::recent() {

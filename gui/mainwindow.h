@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/pagetable.h"
+#include "core/windowcommands.h"
 #include "gui/windowoutput.h"
 
 class QLabel;
@@ -18,11 +19,11 @@ struct Clipboard;
 class OutputBox;
 class Finder;
 class RecentOutputs;
-class WidgetInputs;
+class WidgetValues;
 struct Generator;
 
 // The main window: the output frame, the menus and the seven tab pages.
-class MainWindow : public QMainWindow {
+class MainWindow : public QMainWindow, public WindowCommands {
   Q_OBJECT
  public:
   // clipboard: where publish puts its texts; the system clipboard when null.
@@ -46,6 +47,11 @@ class MainWindow : public QMainWindow {
   RecentOutputs& recent();
 
   static const QString kChatAddress;
+
+  // What the few controls that do more than publish ask of the window.
+  void turnTab(const QString& tabs, int index) override;
+  void showPathExample() override;
+  void exportKit(const Kit& kit) override;
 
  private:
   void buildFrame();
@@ -75,7 +81,7 @@ class MainWindow : public QMainWindow {
   bool idleBuildQueued_ = false;
   QMenu* program_ = nullptr;
   QMenu* help_ = nullptr;
-  std::unique_ptr<WidgetInputs> inputs_;
+  std::unique_ptr<WidgetValues> inputs_;
   Finder* finder_ = nullptr;
   QMenu* recentMenu_ = nullptr;
   std::unique_ptr<RecentOutputs> recent_;

@@ -2,13 +2,10 @@
 
 #include <QLabel>
 #include <QMessageBox>
-#include <QTabWidget>
 
 #include "gui/clipboard.h"
 #include "gui/exacttextedit.h"
 #include "core/text.h"
-#include "gui/windows.h"
-#include "gui/kits/kits.h"
 
 namespace zt {
 
@@ -42,16 +39,6 @@ void WindowOutput::warn(const QString& field, const QString& text) {
   QMessageBox box(QMessageBox::NoIcon, QStringLiteral("信息："), text, QMessageBox::Ok, box_->window());
   box.setObjectName(QStringLiteral("信息框"));
   box.exec();
-}
-
-void WindowOutput::turnTab(const QString& tabs, int index) {
-  if (auto* t = qobject_cast<QTabWidget*>(control(tabs))) t->setCurrentIndex(index);
-}
-
-void WindowOutput::showPathExample() { showModal(new PathExampleWindow(box_->window())); }
-
-void WindowOutput::exportKit(const Kit& kit) {
-  if (const QString error = zt::exportKit(kit); !error.isEmpty()) warn(QString(), error);
 }
 
 QString WindowOutput::boxText() const { return box_->exactText(); }

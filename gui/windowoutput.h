@@ -17,8 +17,7 @@ struct Clipboard;
 class WindowOutput final : public Output {
  public:
   WindowOutput(OutputBox* box, QLabel* status, Clipboard* clipboard);
-  // The window's controls, for warn() to move the focus to its field and
-  // turnTab() to find its tab control.
+  // The window's controls, for warn() to move the focus to its field.
   void setControls(const QHash<QString, QWidget*>* controls) { controls_ = controls; }
 
   // With Unix breaks on, every line break of a written text becomes one LF
@@ -33,9 +32,6 @@ class WindowOutput final : public Output {
   // Moves the focus to field, then shows a modal message box "信息：", or
   // hands the warning to the answerer when one is set.
   void warn(const QString& field, const QString& text) override;
-  void turnTab(const QString& tabs, int index) override;
-  void showPathExample() override;
-  void exportKit(const Kit& kit) override;
 
   // Who answers warnings instead of a modal box (tests); null for the box.
   using Answerer = std::function<void(const QString& field, const QString& text)>;

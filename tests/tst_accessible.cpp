@@ -58,7 +58,7 @@ QString description(QWidget* w) {
 
 // What the core says the generator publishes over the given inputs: its
 // text or its warning.
-QString expected(const zt::Generator& g, const zt::Inputs& in) {
+QString expected(const zt::Generator& g, const zt::InputValues& in) {
   const zt::Outcome o = zt::runGenerator(g, in);
   return o.warnings.isEmpty() ? o.clipboard : o.warnings.join(u'\n');
 }
@@ -143,7 +143,7 @@ class TestAccessible : public QObject {
       auto* radio = t.find<QRadioButton>(g.row->name);
       zt::PageValues fresh(zt::pages()[g.page]);
       QCOMPARE(description(radio), expected(g, fresh));
-      if (g.row->onClick.reads.isEmpty()) continue;
+      if (g.row->onClick.reads.empty()) continue;
       zt::PageValues second(zt::pages()[g.page]);
       for (const auto& [input, value] : secondSet(g)) {
         QVERIFY(!second.set(*input, value));

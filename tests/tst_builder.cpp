@@ -4,6 +4,7 @@
 
 #include "gui/fieldfilters.h"
 #include "gui/builder.h"
+#include "core/headless.h"
 #include "fixture.h"
 
 // A bare page built from rows, with its own output box and status label.
@@ -12,10 +13,11 @@ struct Built {
   QLabel status;
   FakeClipboard clip;
   zt::WindowOutput out{&box, &status, &clip};
+  zt::ValueOutput commands;  // what the window would be asked to do
   QHash<QString, QWidget*> controls;
   QWidget host;
   explicit Built(const std::vector<zt::Row>& rows) {
-    zt::buildRows(&host, rows, controls, out);
+    zt::buildRows(&host, rows, controls, out, commands);
     host.show();
     QApplication::setActiveWindow(&host);
   }

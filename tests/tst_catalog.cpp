@@ -5,6 +5,7 @@
 
 #include "core/catalog.h"
 #include "core/headless.h"
+#include "core/pages/pagelist.h"
 #include "values.h"
 
 using namespace zt;
@@ -12,7 +13,13 @@ using namespace zt;
 class TestCatalog : public QObject {
   Q_OBJECT
  private slots:
-  void realTablesHaveNoFault() { QCOMPARE(checkPages(pages()), QStringList()); }
+  // Made straight from the page list, not through pages(), which would
+  // stop the program on a fault before the test could report it.
+  void realTablesHaveNoFault() {
+    std::vector<PageSpec> tables;
+    for (const PageEntry& entry : kPages) tables.push_back(entry.table());
+    QCOMPARE(checkPages(tables), QStringList());
+  }
 
   void faultsAreFound_data() {
     QTest::addColumn<int>("which");
@@ -23,29 +30,38 @@ class TestCatalog : public QObject {
     QTest::newRow("read of a missing name") << 3 << "p: b reads gone, which the page does not have";
     QTest::newRow("read of no input") << 4 << "p: b reads l, which is no input";
     QTest::newRow("read across pages") << 5 << "q: b reads e, which the page does not have";
-    QTest::newRow("warning at a missing name") << 6 << "p: b warns at gone, which the page does not have";
-    QTest::newRow("warning at no input") << 7 << "p: b warns at l, which is no input";
-    QTest::newRow("turn of a missing tab control") << 8 << "p: r turns t, which the page does not have";
-    QTest::newRow("turn of no tab control") << 9 << "p: r turns t, which is no tab control";
-    QTest::newRow("turn to a page the tabs lack") << 10 << "p: r turns t to page 1, which it does not have";
-    QTest::newRow("turn of tabs on another page") << 11 << "q: r turns t, which the page does not have";
+    QTest::newRow("edit box bound to a list choice") << 6 << "p: b reads e as a list choice, which is an edit box";
+    QTest::newRow("list bound to a text") << 7 << "p: b reads c as a text, which is a drop-down list";
+    QTest::newRow("check box bound to a list choice") << 8 << "p: b reads k as a list choice, which is a check box";
+    QTest::newRow("turn of a missing tab control") << 9 << "p: r turns t, which the page does not have";
+    QTest::newRow("turn of no tab control") << 10 << "p: r turns t, which is no tab control";
+    QTest::newRow("turn to a page the tabs lack") << 11 << "p: r turns t to page 1, which it does not have";
+    QTest::newRow("turn of tabs on another page") << 12 << "q: r turns t, which the page does not have";
   }
   void faultsAreFound() {
     QFETCH(int, which);
     QFETCH(QString, fault);
-    auto reads = [](QStringList names) { return composer(names, [](Ctx&) {}); };
-    auto warnsAt = [](QStringList names) { return composer({"e"}, [](Ctx&) {}, names); };
+    struct In {
+      QString text;
+      int choice = 0;
+    };
+    auto reads = [](std::initializer_list<Binding<In>> inputs) {
+      return composer<In>(inputs, [](const In&, Reply<In>&) {});
+    };
+    auto text = [](QString name) { return zt::bind(std::move(name), &In::text); };
+    auto choice = [](QString name) { return zt::bind(std::move(name), &In::choice); };
     auto turns = [](int index) { return thenTurn(fixed("x"), "t", index); };
     const Row oneTab = tabs("t", {}, {tabPage("一", {})});
     const std::vector<std::vector<PageSpec>> cases = {
         {{"p", {edit("e", {}), group("g", "组", {}, {edit("e", {})})}}},
         {{"p", {edit("编辑框1", {})}}},
         {{"p", {radio("r1", "a", {}, stored("s", "x")), radio("r2", "b", {}, stored("s", "y"))}}},
-        {{"p", {edit("e", {}), button("b", "生成", {}, reads({"e", "gone"}))}}},
-        {{"p", {label("l", "个数", {}), button("b", "生成", {}, reads({"l"}))}}},
-        {{"p", {edit("e", {})}}, {"q", {button("b", "生成", {}, reads({"e"}))}}},
-        {{"p", {edit("e", {}), button("b", "生成", {}, warnsAt({"e", "gone"}))}}},
-        {{"p", {edit("e", {}), label("l", "个数", {}), button("b", "生成", {}, warnsAt({"l"}))}}},
+        {{"p", {edit("e", {}), button("b", "生成", {}, reads({text("e"), text("gone")}))}}},
+        {{"p", {label("l", "个数", {}), button("b", "生成", {}, reads({text("l")}))}}},
+        {{"p", {edit("e", {})}}, {"q", {button("b", "生成", {}, reads({text("e")}))}}},
+        {{"p", {edit("e", {}), button("b", "生成", {}, reads({choice("e")}))}}},
+        {{"p", {combo("c", {}, {"一"}), button("b", "生成", {}, reads({text("c")}))}}},
+        {{"p", {check("k", "简介", {}), button("b", "生成", {}, reads({choice("k")}))}}},
         {{"p", {radio("r", "a", {}, turns(0))}}},
         {{"p", {edit("t", {}), radio("r", "a", {}, turns(0))}}},
         {{"p", {oneTab, radio("r", "a", {}, turns(1))}}},
@@ -54,10 +70,10 @@ class TestCatalog : public QObject {
     QCOMPARE(checkPages(cases[which]), QStringList{fault});
   }
 
-  // Every generator, run over a fresh page and over the second set: a read
-  // the handler does not declare would stop this test; the inputs its
-  // warnings send the user to and the tab controls it turns are just the
-  // ones it declares, so the check at load covers them.
+  // Every generator, run over a fresh page and over the second set: the
+  // inputs its warnings send the user to are inputs it reads, and the tab
+  // controls it turns are just the ones it declares, so the check at load
+  // covers them.
   void everyGeneratorUsesOnlyWhatItDeclares() {
     QVERIFY(generators().size() > 100);
     int warning = 0, turning = 0;
@@ -74,8 +90,8 @@ class TestCatalog : public QObject {
                  qPrintable(g.row->name));
       }
       warnedAt.removeDuplicates();
-      QCOMPARE(warnedAt, h.focus);
-      warning += !h.focus.isEmpty();
+      for (const QString& input : warnedAt) QVERIFY2(h.readNames().contains(input), qPrintable(g.row->name));
+      warning += !warnedAt.isEmpty();
       turning += !h.turn.tabs.isEmpty();
     }
     QCOMPARE(warning, 5);  // the three paging codes, the channel list, the query
@@ -88,7 +104,7 @@ class TestCatalog : public QObject {
     QCOMPARE(pages()[g->page].caption, QStringLiteral("首页调用"));
     QCOMPARE(g->group, QStringLiteral("其他标签"));
     QCOMPARE(g->row->onClick.kind, Publishes::Field);
-    QCOMPARE(g->row->onClick.reads, QStringList{"编辑框8"});
+    QCOMPARE(g->row->onClick.readNames(), QStringList{"编辑框8"});
     // Buttons that write files or open windows publish nothing.
     QVERIFY(!findGenerator("按钮18"));
     QVERIFY(!findGenerator("按钮4"));
@@ -107,8 +123,13 @@ class TestCatalog : public QObject {
   void labels() {
     QFETCH(QString, input);
     QFETCH(QString, label);
-    for (const PageSpec& p : pages())
-      if (findRow(p, input)) QCOMPARE(labelOf(p, input), label);
+    int found = 0;
+    for (const PageSpec& p : pages()) {
+      if (!findRow(p, input)) continue;
+      ++found;
+      QCOMPARE(labelOf(p, input), label);
+    }
+    QCOMPARE(found, 1);
   }
 };
 

@@ -19,7 +19,7 @@ class TestGenerators : public QObject {
     int composers = 0;
     for (const zt::Generator& g : zt::generators()) {
       QTest::addRow("%s as it starts", qPrintable(g.row->name)) << g.row->name << false << false;
-      if (!g.row->onClick.reads.isEmpty()) {
+      if (!g.row->onClick.reads.empty()) {
         const bool byCaption = composers++ % 2;
         QTest::addRow("%s second, lists by %s", qPrintable(g.row->name), byCaption ? "caption" : "index")
             << g.row->name << true << byCaption;

@@ -69,12 +69,11 @@ class TestLoop : public QObject {
     zt::PageValues values(page);
     QVERIFY(!values.set(page.rows.front(), id));
     const zt::Handler h = zt::pagingCode("id", reported ? zt::Status::Reported : zt::Status::Kept);
-    QCOMPARE(h.reads, QStringList{"id"});
-    QCOMPARE(h.focus, QStringList{"id"});
+    QCOMPARE(h.reads, (std::vector<zt::InputUse>{{"id", zt::InputKind::Text}}));
 
     zt::ValueOutput out;
     out.write("before");
-    zt::Ctx ctx(values, out, h.reads);
+    zt::Ctx ctx{values, out, out};
     h(ctx);
     const zt::Outcome& o = out.result;
     QVERIFY(o.copied);

@@ -19,8 +19,8 @@ inline QString secondValue(const zt::Row& r) {
 // The second set for a generator, as --set arguments would give it.
 inline QList<QPair<const zt::Row*, QString>> secondSet(const zt::Generator& g) {
   QList<QPair<const zt::Row*, QString>> set;
-  for (const QString& name : g.row->onClick.reads) {
-    const zt::Row* r = zt::findRow(zt::pages()[g.page], name);
+  for (const zt::InputUse& use : g.row->onClick.reads) {
+    const zt::Row* r = zt::findRow(zt::pages()[g.page], use.name);
     set.append({r, secondValue(*r)});
   }
   return set;

@@ -37,16 +37,20 @@ QString pagingTag(const QString& pagingId) { return concat({u"{$", pagingId, u"}
 
 const QString kNoPagingId = QStringLiteral(" 你没有设置分页标识\r\n\r\n   请先设置分页标识.. ");
 
+namespace {
+struct PagingId {
+  QString id;
+};
+}  // namespace
+
 Handler pagingCode(const QString& idBox, Status status) {
   const bool report = status == Status::Reported;
-  auto run = [idBox, report](Ctx& c) {
-    const QString id = c.text(idBox);
-    if (text_is_nonempty(id)) return report ? c.out.publish(pagingTag(id)) : c.out.quietPublish(pagingTag(id));
-    c.out.warn(idBox, kNoPagingId);
-    if (report) c.out.copyAgain();
-    else c.out.copyOut();
-  };
-  return composer({idBox}, std::move(run), {idBox});
+  return composer<PagingId>({bind(idBox, &PagingId::id)}, [report](const PagingId& in, Reply<PagingId>& r) {
+    if (text_is_nonempty(in.id)) return report ? r.publish(pagingTag(in.id)) : r.quietPublish(pagingTag(in.id));
+    r.warn(&PagingId::id, kNoPagingId);
+    if (report) r.copyAgain();
+    else r.copyOut();
+  });
 }
 
 }  // namespace zt

@@ -1,7 +1,6 @@
 // Page "内容页 ": the fields of the record a content page shows (following
 // the channel type), previous and next links, the comment block and list,
 // and the custom channel field.
-#include "core/output.h"
 #include "core/pages/pagelist.h"
 #include "core/pages/content/contenttags.h"
 
@@ -12,12 +11,21 @@ using content::RecordField;
 
 // A field of the current record, for the channel type picked at the click.
 // Should the list show no item, the box keeps its text and is copied again.
+struct ChannelType {
+  int index = 0;  // 频道类型
+};
+
 Handler byChannel(RecordField field) {
-  return composer({"组合框16"}, [field](Ctx& c) {
-    if (const auto text = content::recordTag(field, c.choice("组合框16"))) c.out.publish(*text);
-    else c.out.copyAgain();
-  });
+  return composer<ChannelType>({bind("组合框16", &ChannelType::index)},
+                               [field](const ChannelType& in, Reply<ChannelType>& r) {
+                                 if (const auto text = content::recordTag(field, in.index)) r.publish(*text);
+                                 else r.copyAgain();
+                               });
 }
+
+struct FieldName {
+  QString name;  // 自定义字段
+};
 
 QStringList channelItems() {
   QStringList items;
@@ -28,8 +36,9 @@ QStringList channelItems() {
 }  // namespace
 
 PageSpec contentPage() {
-  Handler customField =
-      composer({"编辑框34"}, [](Ctx& c) { c.out.publish(content::customField(c.text("编辑框34"))); });
+  Handler customField = composer<FieldName>({bind("编辑框34", &FieldName::name)}, [](const FieldName& in, Reply<FieldName>& r) {
+    r.publish(content::customField(in.name));
+  });
 
   return {kContentCaption, {
     group("分组框20", "通用调用", {0, 32, 488, 147}, {

@@ -1,8 +1,8 @@
 // Page "网站特效": five stored effect snippets and the buttons that write the
 // resource kits some of them need.
-#include "core/output.h"
 #include "core/pages/pagelist.h"
 #include "core/kit.h"
+#include "core/windowcommands.h"
 
 namespace zt {
 namespace {
@@ -12,7 +12,7 @@ QString snippet(const char* file) {
 }
 
 Handler writeKit(const Kit& kit) {
-  return action([&kit](Ctx& c) { c.out.exportKit(kit); });
+  return action([&kit](WindowCommands& window) { window.exportKit(kit); });
 }
 
 }  // namespace

@@ -1,11 +1,11 @@
 // Page "使用说明": where a template's styles belong, with an example picture.
-#include "core/output.h"
 #include "core/pages/pagelist.h"
+#include "core/windowcommands.h"
 
 namespace zt {
 
 PageSpec helpPage() {
-  Handler example = action([](Ctx& c) { c.out.showPathExample(); });
+  Handler example = action([](WindowCommands& window) { window.showPathExample(); });
   return {kHelpCaption, {
     group("分组框6", "Tindal说明", {0, 30, 491, 460}, {
       label("标签10", "样式存放位置：如果你在template中新建的了文件夹用来存放自己做的模板", {12, 14, 392, 24}),

@@ -1,6 +1,5 @@
 // Page "首页调用": navigation loop and its fields, the content loop, the
 // fields of one loop record, trimmed title, summary and date, friendly links.
-#include "core/output.h"
 #include "core/pages/pagelist.h"
 #include "core/text.h"
 #include "core/pages/home/hometags.h"
@@ -11,18 +10,26 @@ namespace {
 
 using namespace home;
 
+// The inputs of the record group's composers: the loop variable and what
+// else each reads.
+struct Record {
+  QString var;
+};
+struct Trimmed {
+  QString var;     // 调用标识
+  QString length;  // 标题字数, 简介字数
+};
+struct Dated {
+  int style = 0;  // 时间样式
+  QString var;
+};
+
 // 分组框2: the navigation loop over the site's columns.
 Row navigationGroup() {
-  Handler compose = composer({"编辑框3", "编辑框2", "选择框1", "选择框2", "选择框3", "选择框4"}, [](Ctx& c) {
-    NavLoop in;
-    in.limit = c.text("编辑框3");
-    in.var = c.text("编辑框2");
-    in.intro = c.checked("选择框1");
-    in.hidden = c.checked("选择框2");
-    in.sibling = c.checked("选择框3");
-    in.sub = c.checked("选择框4");
-    c.out.quietPublish(navLoop(in));
-  });
+  Handler compose = composer<NavLoop>({bind("编辑框3", &NavLoop::limit), bind("编辑框2", &NavLoop::var),
+                                       bind("选择框1", &NavLoop::intro), bind("选择框2", &NavLoop::hidden),
+                                       bind("选择框3", &NavLoop::sibling), bind("选择框4", &NavLoop::sub)},
+                                      [](const NavLoop& in, Reply<NavLoop>& r) { r.quietPublish(navLoop(in)); });
   return group("分组框2", "导航调用", {1, 28, 488, 95}, {
     label("标签3", "个数", {10, 22, 50, 24}),
     edit("编辑框3", {39, 24, 37, 20}),
@@ -47,20 +54,13 @@ Row navigationGroup() {
 // 分组框3: the content loop. Its 调用标识 and 分页标识 also serve the record
 // fields of 分组框8.
 Row contentGroup() {
-  Handler compose = composer({"组合框13", "编辑框5", "编辑框7", "编辑框8", "编辑框9", "组合框7", "组合框4",
-                              "组合框5", "组合框6"}, [](Ctx& c) {
-    ContentLoop in;
-    in.table = c.choice("组合框13");
-    in.column = c.text("编辑框5");
-    in.count = c.text("编辑框7");
-    in.var = c.text("编辑框8");
-    in.paging = c.text("编辑框9");
-    in.order = c.choice("组合框7");
-    in.trait = c.choice("组合框4");
-    in.notrait = c.choice("组合框5");
-    in.image = c.choice("组合框6");
-    c.out.publish(contentLoop(in));
-  });
+  Handler compose = composer<ContentLoop>(
+      {bind("组合框13", &ContentLoop::table), bind("编辑框5", &ContentLoop::column),
+       bind("编辑框7", &ContentLoop::count), bind("编辑框8", &ContentLoop::var),
+       bind("编辑框9", &ContentLoop::paging), bind("组合框7", &ContentLoop::order),
+       bind("组合框4", &ContentLoop::trait), bind("组合框5", &ContentLoop::notrait),
+       bind("组合框6", &ContentLoop::image)},
+      [](const ContentLoop& in, Reply<ContentLoop>& r) { r.publish(contentLoop(in)); });
   return group("分组框3", "文章调用", {1, 136, 488, 122}, {
     label("标签34", "频道类型", {12, 18, 48, 24}),
     combo("组合框13", {64, 19, 49, 20}, kTables),
@@ -88,14 +88,18 @@ Row contentGroup() {
 Row recordGroup(Row links) {
   const QString var = QStringLiteral("编辑框8");
 
-  Handler title = composer({"编辑框8", "编辑框11"},
-                           [](Ctx& c) { c.out.publish(trimmedTitle(c.text("编辑框8"), c.text("编辑框11"))); });
-  Handler summary = composer({"编辑框8", "编辑框12"}, [](Ctx& c) {
-    c.out.publish(trimmedSummary(c.text("编辑框8"), c.text("编辑框12")));
-  });
-  Handler date = composer({"组合框8", "编辑框8"},
-                          [](Ctx& c) { c.out.quietPublish(dateTag(c.choice("组合框8"), c.text("编辑框8"))); });
-  Handler column = composer({"编辑框8"}, [](Ctx& c) { c.out.publish(typeName(c.text("编辑框8"))); });
+  Handler title = composer<Trimmed>({bind(var, &Trimmed::var), bind("编辑框11", &Trimmed::length)},
+                                    [](const Trimmed& in, Reply<Trimmed>& r) {
+                                      r.publish(trimmedTitle(in.var, in.length));
+                                    });
+  Handler summary = composer<Trimmed>({bind(var, &Trimmed::var), bind("编辑框12", &Trimmed::length)},
+                                      [](const Trimmed& in, Reply<Trimmed>& r) {
+                                        r.publish(trimmedSummary(in.var, in.length));
+                                      });
+  Handler date = composer<Dated>({bind("组合框8", &Dated::style), bind(var, &Dated::var)},
+                                 [](const Dated& in, Reply<Dated>& r) { r.quietPublish(dateTag(in.style, in.var)); });
+  Handler column = composer<Record>({bind(var, &Record::var)},
+                                    [](const Record& in, Reply<Record>& r) { r.publish(typeName(in.var)); });
 
   return group("分组框8", "其他标签", {1, 267, 488, 224}, {
     radio("单选框39", "所属栏目ID", {13, 18, 80, 24}, field(var, "['tid']}")),
@@ -125,14 +129,9 @@ Row recordGroup(Row links) {
 
 // 分组框10: the friendly-link loop, with its own loop variable 通用标识.
 Row linksGroup() {
-  Handler compose = composer({"编辑框14", "编辑框13", "组合框9", "编辑框15"}, [](Ctx& c) {
-    LinkLoop in;
-    in.count = c.text("编辑框14");
-    in.category = c.text("编辑框13");
-    in.type = c.choice("组合框9");
-    in.var = c.text("编辑框15");
-    c.out.publish(linkLoop(in));
-  });
+  Handler compose = composer<LinkLoop>({bind("编辑框14", &LinkLoop::count), bind("编辑框13", &LinkLoop::category),
+                                        bind("组合框9", &LinkLoop::type), bind("编辑框15", &LinkLoop::var)},
+                                       [](const LinkLoop& in, Reply<LinkLoop>& r) { r.publish(linkLoop(in)); });
   return group("分组框10", "友情链接", {3, 158, 482, 46}, {
     label("标签25", "调用条数", {10, 15, 48, 24}),
     edit("编辑框14", {65, 17, 40, 20}, kInteger),

@@ -1,5 +1,4 @@
 // Page "列表页": column and list tags, custom-channel lists, the query call.
-#include "core/output.h"
 #include "core/pages/pagelist.h"
 #include "core/text.h"
 #include "core/pages/list/listtags.h"
@@ -15,37 +14,48 @@ Handler channelField(QString before, QString after) {
   return wrapped("编辑框30", std::move(before), std::move(after));
 }
 
-void composeChannelList(Ctx& c) {
-  ChannelListInputs in;
-  in.channel = c.text("编辑框26");
-  if (!text_is_nonempty(in.channel)) {
-    c.out.warn("编辑框26", QStringLiteral(" 请先填写频道名称.. "));
-    return c.out.copyAgain();
-  }
-  in.tid = c.text("编辑框27");
-  in.sid = c.text("编辑框32");
-  in.count = c.text("编辑框28");
-  in.pageId = c.text("编辑框31");
-  in.order = c.choice("组合框15");
-  in.keywords = c.text("编辑框29");
-  in.var = c.text("编辑框30");
-  c.out.publish(channelListTag(in));
+Handler composeChannelList() {
+  using In = ChannelListInputs;
+  return composer<In>({bind("编辑框26", &In::channel), bind("编辑框27", &In::tid), bind("编辑框32", &In::sid),
+                       bind("编辑框28", &In::count), bind("编辑框31", &In::pageId), bind("组合框15", &In::order),
+                       bind("编辑框29", &In::keywords), bind("编辑框30", &In::var)},
+                      [](const In& in, Reply<In>& r) {
+                        if (!text_is_nonempty(in.channel)) {
+                          r.warn(&In::channel, QStringLiteral(" 请先填写频道名称.. "));
+                          return r.copyAgain();
+                        }
+                        r.publish(channelListTag(in));
+                      });
 }
 
-void composeCustomField(Ctx& c) {
-  const QString name = c.text("编辑框33");
-  if (!text_is_nonempty(name)) return c.out.copyAgain();
-  c.out.publish(customField(c.text("编辑框30"), name));
+struct CustomFieldInputs {
+  QString name;  // 自定义字段
+  QString var;   // the channel loop's 调用标识
+};
+
+Handler composeCustomField() {
+  using In = CustomFieldInputs;
+  return composer<In>({bind("编辑框33", &In::name), bind("编辑框30", &In::var)}, [](const In& in, Reply<In>& r) {
+    if (!text_is_nonempty(in.name)) return r.copyAgain();
+    r.publish(customField(in.var, in.name));
+  });
 }
 
-void composeQuery(Ctx& c) {
-  const QString id = c.text("编辑框41");
-  // Without an id the tag's sql attribute would stay open: refuse.
-  if (!text_is_nonempty(id)) {
-    c.out.warn("编辑框41", QStringLiteral(" 请先填写ID.. "));
-    return c.out.copyAgain();
-  }
-  c.out.publish(queryTag(id, c.text("编辑框42")));
+struct QueryInputs {
+  QString id;   // ID
+  QString var;  // 调用标识
+};
+
+Handler composeQuery() {
+  using In = QueryInputs;
+  return composer<In>({bind("编辑框41", &In::id), bind("编辑框42", &In::var)}, [](const In& in, Reply<In>& r) {
+    // Without an id the tag's sql attribute would stay open: refuse.
+    if (!text_is_nonempty(in.id)) {
+      r.warn(&In::id, QStringLiteral(" 请先填写ID.. "));
+      return r.copyAgain();
+    }
+    r.publish(queryTag(in.id, in.var));
+  });
 }
 
 }  // namespace
@@ -84,7 +94,7 @@ PageSpec listPage() {
       edit("编辑框41", {290, 16, 32, 20}, kInteger),
       label("标签4", "调用标识", {332, 16, 56, 24}),
       edit("编辑框42", {384, 17, 32, 20}),
-      button("按钮17", "生成", {423, 15, 56, 24}, composer({"编辑框41", "编辑框42"}, composeQuery, {"编辑框41"})),
+      button("按钮17", "生成", {423, 15, 56, 24}, composeQuery()),
     }),
 
     group("分组框18", "自定义频道", {1, 243, 488, 244}, {
@@ -105,10 +115,7 @@ PageSpec listPage() {
         edit("编辑框31", {293, 51, 40, 20}),
         label("标签47", "所属专题", {341, 49, 48, 24}),
         edit("编辑框32", {396, 51, 40, 20}),
-        button("按钮14", "生成", {443, 50, 40, 20},
-               composer({"编辑框26", "编辑框27", "编辑框32", "编辑框28", "编辑框31", "组合框15",
-                         "编辑框29", "编辑框30"},
-                        composeChannelList, {"编辑框26"})),
+        button("按钮14", "生成", {443, 50, 40, 20}, composeChannelList()),
       }),
       // Field tags for inside that loop, in its loop variable 编辑框30.
       group("分组框22", "调用其他", {1, 129, 486, 112}, {
@@ -124,8 +131,7 @@ PageSpec listPage() {
         radio("单选框77", "结束标签", {255, 44, 72, 24}, fixed("{/loop}")),
         label("标签51", "自定义字段", {8, 76, 64, 24}),
         edit("编辑框33", {74, 78, 69, 20}),
-        button("按钮15", "点击生成", {159, 78, 69, 20},
-                composer({"编辑框33", "编辑框30"}, composeCustomField)),
+        button("按钮15", "点击生成", {159, 78, 69, 20}, composeCustomField()),
       }),
     }),
   }};

@@ -1,6 +1,5 @@
 // Page "其他调用": ready-made guestbook assets, mobile snippets, the thumbnail
 // element, the guestbook loop with its field tags, and the ad slot loop.
-#include "core/output.h"
 #include "core/pages/pagelist.h"
 #include "core/text.h"
 #include "core/pages/loop.h"
@@ -16,18 +15,29 @@ Handler guestbookField(QString before, QString after) {
   return wrapped("编辑框18", std::move(before), std::move(after));
 }
 
-void composeGuestbook(Ctx& c) {
-  c.out.quietPublish(guestbookLoop({c.text("编辑框16"), c.choice("组合框10"), c.choice("组合框11"),
-                                    c.choice("组合框12"), c.text("编辑框17"), c.text("编辑框18"),
-                                    c.text("编辑框19")}));
+Handler composeGuestbook() {
+  using In = GuestbookInputs;
+  return composer<In>({bind("编辑框16", &In::tid), bind("组合框10", &In::review), bind("组合框11", &In::reply),
+                       bind("组合框12", &In::order), bind("编辑框17", &In::count), bind("编辑框18", &In::var),
+                       bind("编辑框19", &In::pageId)},
+                      [](const In& in, Reply<In>& r) { r.quietPublish(guestbookLoop(in)); });
 }
 
-void composeAd(Ctx& c) {
-  c.out.quietPublish(adLoop({c.text("编辑框20"), c.choice("组合框14"), c.text("编辑框21"),
-                             c.text("编辑框22")}));
+Handler composeAd() {
+  using In = AdInputs;
+  return composer<In>({bind("编辑框20", &In::taid), bind("组合框14", &In::type), bind("编辑框21", &In::count),
+                       bind("编辑框22", &In::var)},
+                      [](const In& in, Reply<In>& r) { r.quietPublish(adLoop(in)); });
 }
 
-void composeThumbnail(Ctx& c) { c.out.publish(thumbnail(c.text("编辑框25"))); }
+struct ThumbnailInputs {
+  QString path;  // 图片路径
+};
+
+Handler composeThumbnail() {
+  using In = ThumbnailInputs;
+  return composer<In>({bind("编辑框25", &In::path)}, [](const In& in, Reply<In>& r) { r.publish(thumbnail(in.path)); });
+}
 
 QString snippet(const char* file) { return asset(QStringLiteral(":/assets/other/") + file); }
 
@@ -50,7 +60,7 @@ PageSpec otherPage() {
     group("分组框25", "缩略图添加到文章", {1, 170, 488, 56}, {
       label("标签6", "图片路径", {20, 21, 56, 24}),
       edit("编辑框25", {81, 23, 56, 20}),
-      button("按钮12", "生成", {149, 21, 56, 24}, composer({"编辑框25"}, composeThumbnail)),
+      button("按钮12", "生成", {149, 21, 56, 24}, composeThumbnail()),
     }),
 
     group("分组框11", "留言内容调用", {1, 237, 488, 86}, {
@@ -68,9 +78,7 @@ PageSpec otherPage() {
       edit("编辑框18", {170, 53, 56, 20}),
       label("标签33", "分页标识", {245, 51, 48, 24}),
       edit("编辑框19", {300, 53, 60, 20}),
-      button("按钮10", "生成", {418, 55, 43, 20},
-           composer({"编辑框16", "组合框10", "组合框11", "组合框12", "编辑框17", "编辑框18", "编辑框19"},
-                    composeGuestbook)),
+      button("按钮10", "生成", {418, 55, 43, 20}, composeGuestbook()),
     }),
 
     group("分组框13", "留言其他标签", {1, 329, 488, 72}, {
@@ -96,8 +104,7 @@ PageSpec otherPage() {
       edit("编辑框21", {296, 22, 33, 20}, kInteger),
       label("标签38", "调用标识", {346, 20, 48, 24}),
       edit("编辑框22", {399, 22, 33, 20}),
-      button("按钮11", "生成", {446, 22, 33, 20},
-           composer({"编辑框20", "组合框14", "编辑框21", "编辑框22"}, composeAd)),
+      button("按钮11", "生成", {446, 22, 33, 20}, composeAd()),
     }),
   }};
 }

@@ -1,6 +1,5 @@
 // Page "系统调用": page-head tags for five page kinds, the three stored head
 // blocks, and the site-wide system tags.
-#include "core/output.h"
 #include "core/pages/pagelist.h"
 
 namespace zt {
