@@ -56,14 +56,6 @@ QString escaped(const QString& message) {
   return shown;
 }
 
-// Captions on one line of the listing: their own line breaks left out.
-QString oneLine(QString s) {
-  s.remove(u'\r');
-  s.remove(u'\n');
-  s.replace(u'\t', u' ');
-  return s;
-}
-
 QByteArray listing(bool json) {
   const auto& ps = pages();
   if (!json) {

@@ -1,5 +1,7 @@
 #include "core/headless.h"
 
+#include "core/inputrules.h"
+
 namespace zt {
 
 namespace {
@@ -9,12 +11,6 @@ void collect(const std::vector<Row>& rows, QHash<QString, QString>& texts, QHash
     else if (r.kind == Kind::Check || r.kind == Kind::Combo) numbers.insert(r.name, r.initial);
     collect(r.children, texts, numbers);
   }
-}
-
-bool isIntegerText(const QString& value) {
-  for (QChar c : value)
-    if (!((c >= u'0' && c <= u'9') || c == u'-')) return false;
-  return true;
 }
 }  // namespace
 
@@ -27,8 +23,8 @@ std::optional<QString> PageValues::set(const Row& input, const QString& value) {
       if ((input.flags & kInteger) && !isIntegerText(value))
         return QStringLiteral("%1 takes only the digits 0-9 and '-'").arg(input.name);
       // Counted as the field would hold it: lower case can lengthen a text.
-      const QString held = (input.flags & kLower) ? value.toLower() : value;
-      if (!(input.flags & kMultiLine) && held.size() > kFieldLimit)
+      const QString held = (input.flags & kLower) ? lowerCased(value) : value;
+      if (!(input.flags & kMultiLine) && !fitsField(held.size()))
         return QStringLiteral("%1 takes at most %2 characters, not %3")
             .arg(input.name)
             .arg(kFieldLimit)

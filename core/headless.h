@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "core/catalog.h"
+#include "core/inputrules.h"
 #include "core/kit.h"
 #include "core/output.h"
 #include "core/windowcommands.h"

@@ -77,10 +77,6 @@ enum Flag : unsigned {
   kWordWrap = 1u << 6,   // labels: wrap long captions
 };
 
-// A one-line edit box holds IDs, counts and names: at most this many
-// characters, in the window and on the command line alike.
-inline constexpr int kFieldLimit = 4096;
-
 enum class Kind { Group, Label, Edit, Radio, Check, Combo, Button, Tabs, TabPage, Picture };
 
 // One control of a page: the window description, one row per control.

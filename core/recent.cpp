@@ -6,10 +6,10 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 #include <QStandardPaths>
 
-#include "core/search.h"
+#include "core/safewrite.h"
+#include "core/text.h"
 
 namespace zt {
 namespace {
@@ -101,12 +101,9 @@ void RecentOutputs::load() {
 
 bool RecentOutputs::save() const {
   QDir().mkpath(QFileInfo(path_).absolutePath());
-  QSaveFile f(path_);
-  f.setDirectWriteFallback(false);
-  const QByteArray bytes = storeBytes(texts_);
-  if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.flush() || !f.commit()) {
-    note(QStringLiteral("cannot write the recent outputs %1: %2").arg(path_, f.errorString()));
-    f.cancelWriting();
+  QString reason;
+  if (!writeWhole(path_, storeBytes(texts_), &reason)) {
+    note(QStringLiteral("cannot write the recent outputs %1: %2").arg(path_, reason));
     return false;
   }
   return true;

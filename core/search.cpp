@@ -34,46 +34,4 @@ std::vector<int> rankEntries(const std::vector<SearchEntry>& entries, const QStr
   return order;
 }
 
-QString firstLine(const QString& text) {
-  const qsizetype cr = text.indexOf(u'\r'), lf = text.indexOf(u'\n');
-  qsizetype end = text.size();
-  if (cr >= 0) end = cr;
-  if (lf >= 0 && lf < end) end = lf;
-  return text.left(end);
-}
-
-QString shortened(const QString& text, int maxChars) {
-  qsizetype end = 0;
-  for (int chars = 0; end < text.size(); ++chars) {
-    if (chars == maxChars) return text.left(end) + QStringLiteral("…");
-    end += text.at(end).isHighSurrogate() && end + 1 < text.size() && text.at(end + 1).isLowSurrogate() ? 2 : 1;
-  }
-  return text;
-}
-
-QString firstLines(const QString& text, int maxLines) {
-  QStringList lines;
-  qsizetype start = 0, i = 0;
-  const qsizetype n = text.size();
-  while (i < n) {
-    const QChar c = text.at(i);
-    if (c != u'\r' && c != u'\n') {
-      ++i;
-      continue;
-    }
-    lines << text.mid(start, i - start);
-    if (text.mid(i, 3) == u"\r\r\n") i += 3;
-    else if (text.mid(i, 2) == u"\r\n") i += 2;
-    else i += 1;
-    start = i;
-    if (lines.size() > maxLines) break;
-  }
-  if (lines.size() <= maxLines && start <= n) lines << text.mid(start);
-  if (lines.size() > maxLines) {
-    lines = lines.mid(0, maxLines);
-    lines << QStringLiteral("…");
-  }
-  return lines.join(u'\n');
-}
-
 }  // namespace zt

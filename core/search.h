@@ -18,14 +18,4 @@ struct SearchEntry {
 // entries' order. An empty query matches all.
 std::vector<int> rankEntries(const std::vector<SearchEntry>& entries, const QString& query);
 
-// The text up to its first line break (CR or LF).
-QString firstLine(const QString& text);
-// The text cut to maxChars characters, followed by "…" when it is longer.
-// A character outside the BMP counts once and is never split.
-QString shortened(const QString& text, int maxChars);
-// The first maxLines lines of a text, each break counted once whether CR
-// LF, CR CR LF, CR or LF, and "…" on a line of its own when more follow.
-// The lines are joined by LF.
-QString firstLines(const QString& text, int maxLines);
-
 }  // namespace zt

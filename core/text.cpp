@@ -13,23 +13,82 @@ QString concat(std::initializer_list<QStringView> pieces) {
   return out;
 }
 
+// ---- line breaks ------------------------------------------------------------
+
+qsizetype breakAt(QStringView text, qsizetype at) {
+  const qsizetype n = text.size();
+  if (at < 0 || at >= n) return 0;
+  if (text[at] == u'\n') return 1;
+  if (text[at] != u'\r') return 0;
+  if (at + 1 < n && text[at + 1] == u'\n') return 2;
+  if (at + 2 < n && text[at + 1] == u'\r' && text[at + 2] == u'\n') return 3;
+  return 1;
+}
+
+QStringList splitLines(QStringView text) {
+  QStringList lines;
+  qsizetype start = 0;
+  scanBreaks(text, [&](qsizetype at, qsizetype len) {
+    lines << text.sliced(start, at - start).toString();
+    start = at + len;
+  });
+  lines << text.sliced(start).toString();
+  return lines;
+}
+
 QString toUnixBreaks(const QString& text) {
   if (!text.contains(u'\r')) return text;  // shared, not copied
   QString out;
   out.reserve(text.size());
-  const qsizetype n = text.size();
-  for (qsizetype i = 0; i < n; ++i) {
-    const QChar c = text.at(i);
-    if (c != u'\r') {
-      out += c;
-      continue;
-    }
-    // CR LF and CR CR LF are one break each; any other CR is a break of its own.
-    if (i + 1 < n && text.at(i + 1) == u'\n') ++i;
-    else if (i + 2 < n && text.at(i + 1) == u'\r' && text.at(i + 2) == u'\n') i += 2;
+  qsizetype start = 0;
+  scanBreaks(text, [&](qsizetype at, qsizetype len) {
+    out += QStringView(text).sliced(start, at - start);
     out += u'\n';
-  }
+    start = at + len;
+  });
+  out += QStringView(text).sliced(start);
   return out;
+}
+
+// ---- one-line display -------------------------------------------------------
+
+QString firstLine(const QString& text) {
+  const qsizetype cr = text.indexOf(u'\r'), lf = text.indexOf(u'\n');
+  qsizetype end = text.size();
+  if (cr >= 0) end = cr;
+  if (lf >= 0 && lf < end) end = lf;
+  return text.left(end);
+}
+
+QString firstLines(const QString& text, int maxLines) {
+  // maxLines breaks mean that more lines follow: the rest is not split.
+  QStringList lines;
+  qsizetype start = 0;
+  for (qsizetype i = 0; i < text.size() && lines.size() < maxLines; ++i) {
+    const qsizetype len = breakAt(text, i);
+    if (!len) continue;
+    lines << text.mid(start, i - start);
+    i += len - 1;
+    start = i + 1;
+  }
+  lines << (lines.size() < maxLines ? text.mid(start) : QStringLiteral("…"));
+  return lines.join(u'\n');
+}
+
+QString shortened(const QString& text, int maxChars) {
+  qsizetype end = 0;
+  for (int chars = 0; end < text.size(); ++chars) {
+    if (chars == maxChars) return text.left(end) + QStringLiteral("…");
+    end += text.at(end).isHighSurrogate() && end + 1 < text.size() && text.at(end + 1).isLowSurrogate() ? 2 : 1;
+  }
+  return text;
+}
+
+QString oneLine(QString text) {
+  text.remove(u'\r');
+  text.remove(u'\n');
+  text.replace(u'\t', u' ');
+  return text;
 }
 
 }  // namespace zt

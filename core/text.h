@@ -1,5 +1,9 @@
 #pragma once
+// The text operations every part of the program shares: the emptiness test
+// and joining of pieces the composers use, line breaks as the stored texts
+// hold them, and texts shortened for one-line display.
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 #include <initializer_list>
 
@@ -11,9 +15,47 @@ bool text_is_nonempty(QStringView text);
 // Joins the pieces in order; an empty piece adds nothing.
 QString concat(std::initializer_list<QStringView> pieces);
 
-// The text with every line break made one LF: CR LF, CR CR LF and a bare CR
-// each count as one break, as the output box reads them. Everything else,
-// tabs and blanks included, stays as it is.
+// ---- line breaks ------------------------------------------------------------
+//
+// The stored texts end their lines with CR LF, LF, a bare CR or CR CR LF;
+// the output box, the previews and --lf read each of the four as one break.
+
+// The length of the break that starts at text[at]: 3 for CR CR LF, 2 for
+// CR LF, 1 for a bare CR or LF, 0 where no break starts.
+qsizetype breakAt(QStringView text, qsizetype at);
+
+// Calls onBreak(position, length) for each break of text, in order.
+template <class F>
+void scanBreaks(QStringView text, F&& onBreak) {
+  const qsizetype n = text.size();
+  for (qsizetype i = 0; i < n; ++i) {
+    const QChar c = text[i];
+    if (c != u'\r' && c != u'\n') continue;
+    const qsizetype len = breakAt(text, i);
+    onBreak(i, len);
+    i += len - 1;
+  }
+}
+
+// The lines of a text without their breaks; a text ending in a break ends
+// in an empty line, an empty text is one empty line.
+QStringList splitLines(QStringView text);
+
+// The text with every break made one LF. Everything else, tabs and blanks
+// included, stays as it is.
 QString toUnixBreaks(const QString& text);
+
+// ---- one-line display -------------------------------------------------------
+
+// The text up to its first line break (CR or LF).
+QString firstLine(const QString& text);
+// The first maxLines lines of a text, and "…" on a line of its own when
+// more follow; the lines are joined by LF.
+QString firstLines(const QString& text, int maxLines);
+// The text cut to maxChars characters, followed by "…" when it is longer.
+// A character outside the BMP counts once and is never split.
+QString shortened(const QString& text, int maxChars);
+// A caption on one line: its line breaks left out, a tab shown as a blank.
+QString oneLine(QString text);
 
 }  // namespace zt

@@ -17,7 +17,7 @@
 
 #include "core/headless.h"
 #include "gui/fieldfilters.h"
-#include "core/search.h"
+#include "core/text.h"
 #include "core/output.h"
 #include "gui/exacttextedit.h"
 
@@ -28,7 +28,7 @@ namespace zt {
 QString WidgetValues::text(const QString& name) const {
   QWidget* w = controls_.value(name);
   if (auto* line = qobject_cast<QLineEdit*>(w)) return line->text();
-  if (auto* box = qobject_cast<OutputBox*>(w)) return box->exactText();
+  if (auto* box = qobject_cast<ExactTextEdit*>(w)) return box->exactText();
   return {};
 }
 
@@ -92,15 +92,6 @@ void attachPreviews(const std::vector<Row>& rows, const QHash<QString, QWidget*>
 // ---- builder ----------------------------------------------------------------
 
 namespace {
-
-// A caption is drawn on one line; a trailing break in the caption text
-// would otherwise push the words out of the control.
-QString shownCaption(const QString& caption) {
-  QString s = caption;
-  s.remove(u'\r');
-  s.remove(u'\n');
-  return s;
-}
 
 // Whether Tab stops at w. Qt takes the Tab stop from every radio button of
 // an exclusive group but the focused one; here each radio button is a
@@ -179,7 +170,7 @@ QWidget* makeWidget(QWidget* parent, const Row& row, QHash<QString, QWidget*>& c
       break;
     }
     case Kind::Label: {
-      auto* l = new QLabel(shownCaption(row.caption), parent);
+      auto* l = new QLabel(oneLine(row.caption), parent);
       l->setTextFormat(Qt::PlainText);
       l->setWordWrap(row.flags & kWordWrap);
       l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -188,7 +179,7 @@ QWidget* makeWidget(QWidget* parent, const Row& row, QHash<QString, QWidget*>& c
     }
     case Kind::Edit: {
       if (row.flags & kMultiLine) {
-        auto* box = new OutputBox(parent);
+        auto* box = new ExactTextEdit(parent);
         box->setExactText(row.caption);
         box->setReadOnly(row.flags & kReadOnly);
         w = box;
@@ -209,10 +200,10 @@ QWidget* makeWidget(QWidget* parent, const Row& row, QHash<QString, QWidget*>& c
     case Kind::Check:
     case Kind::Button: {
       QAbstractButton* b = nullptr;
-      if (row.kind == Kind::Radio) b = new RadioButton(shownCaption(row.caption), parent);
-      else if (row.kind == Kind::Check) b = new QCheckBox(shownCaption(row.caption), parent);
+      if (row.kind == Kind::Radio) b = new RadioButton(oneLine(row.caption), parent);
+      else if (row.kind == Kind::Check) b = new QCheckBox(oneLine(row.caption), parent);
       else {
-        auto* p = new QPushButton(shownCaption(row.caption), parent);
+        auto* p = new QPushButton(oneLine(row.caption), parent);
         p->setAutoDefault(false);
         b = p;
       }
@@ -281,7 +272,7 @@ namespace {
 bool mayNotFit(const Row& row, const QFont& font) {
   const int perChar = font.pixelSize() > 0 ? font.pixelSize() : 2 * font.pointSize();
   const int indicator = row.kind == Kind::Label ? 0 : 24;
-  return shownCaption(row.caption).size() * perChar + indicator > row.place.width();
+  return oneLine(row.caption).size() * perChar + indicator > row.place.width();
 }
 
 }  // namespace
@@ -365,7 +356,7 @@ void buildRows(QWidget* parent, const std::vector<Row>& rows, QHash<QString, QWi
     // read-only box with no label before it shows a hint. Left unnamed,
     // either would be read by its group's title.
     if ((row.kind == Kind::Edit || row.kind == Kind::Combo) && previous && previous->kind == Kind::Label) {
-      w->setAccessibleName(shownCaption(previous->caption).trimmed());
+      w->setAccessibleName(oneLine(previous->caption).trimmed());
       if (auto* l = qobject_cast<QLabel*>(previousWidget)) l->setBuddy(w);
     } else if (row.kind == Kind::Edit && (row.flags & kReadOnly)) {
       w->setAccessibleName(QStringLiteral("提示"));

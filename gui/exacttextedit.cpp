@@ -7,6 +7,8 @@
 #include <QTextDocument>
 #include <vector>
 
+#include "core/text.h"
+
 namespace zt {
 namespace {
 
@@ -29,24 +31,6 @@ constexpr QChar kStandIn = QChar::ReplacementCharacter;
 
 bool isBoundary(QChar c) {
   return c == QChar::ParagraphSeparator || c == QChar(0xFDD0) || c == QChar(0xFDD1);
-}
-
-// Calls onBreak(position, length) for each line break of text, in order;
-// CR CR LF counts as one break.
-template <class F>
-void scanBreaks(QStringView text, F&& onBreak) {
-  const qsizetype n = text.size();
-  for (qsizetype i = 0; i < n; ++i) {
-    const QChar c = text.at(i);
-    if (c != u'\r' && c != u'\n') continue;
-    qsizetype len = 1;
-    if (c == u'\r') {
-      if (i + 1 < n && text.at(i + 1) == u'\n') len = 2;
-      else if (i + 2 < n && text.at(i + 1) == u'\r' && text.at(i + 2) == u'\n') len = 3;
-    }
-    onBreak(i, len);
-    i += len - 1;
-  }
 }
 
 // Text the base class would not keep as it is: a boundary character would
@@ -112,7 +96,7 @@ QString blockText(const QTextBlock& b, int from, int to) {
 
 }  // namespace
 
-OutputBox::OutputBox(QWidget* parent) : QPlainTextEdit(parent) {
+ExactTextEdit::ExactTextEdit(QWidget* parent) : QPlainTextEdit(parent) {
   setLineWrapMode(QPlainTextEdit::WidgetWidth);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -121,13 +105,13 @@ OutputBox::OutputBox(QWidget* parent) : QPlainTextEdit(parent) {
   connect(document(), &QTextDocument::contentsChange, this, [this] { writtenHeld_ = false; });
 }
 
-void OutputBox::setExactText(const QString& text) {
+void ExactTextEdit::setExactText(const QString& text) {
   writeExact(text);
   written_ = text;
   writtenHeld_ = true;  // set after the writing, whose own changes clear it
 }
 
-void OutputBox::writeExact(const QString& text) {
+void ExactTextEdit::writeExact(const QString& text) {
   // One pass: every break becomes the document's paragraph break and every
   // boundary character a stand-in; the breaks other than CR LF are
   // remembered by line number, the stand-ins by position.
@@ -181,17 +165,17 @@ void OutputBox::writeExact(const QString& text) {
   doc->setUndoRedoEnabled(undo);
 }
 
-void OutputBox::setTypedBreak(const QString& brk) {
+void ExactTextEdit::setTypedBreak(const QString& brk) {
   // Every separator the user makes carries its break, so the lines already
   // there keep theirs.
   typedBreak_ = brk;
 }
 
-QString OutputBox::exactText() const {
+QString ExactTextEdit::exactText() const {
   return writtenHeld_ ? written_ : exactText(0, document()->characterCount());
 }
 
-QString OutputBox::exactText(int from, int to) const {
+QString ExactTextEdit::exactText(int from, int to) const {
   QString out;
   out.reserve(qMax(0, to - from) * 2);
   // A block starting at to still counts: the break before it (the separator
@@ -209,7 +193,7 @@ QString OutputBox::exactText(int from, int to) const {
   return out;
 }
 
-void OutputBox::keyPressEvent(QKeyEvent* e) {
+void ExactTextEdit::keyPressEvent(QKeyEvent* e) {
   // Tab types a tab, which templates need; Ctrl+Tab and Ctrl+Shift+Tab
   // leave the box for the next or previous control.
   if ((e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab) && (e->modifiers() & Qt::ControlModifier)) {
@@ -236,7 +220,7 @@ void OutputBox::keyPressEvent(QKeyEvent* e) {
   QPlainTextEdit::keyPressEvent(e);
 }
 
-void OutputBox::inputMethodEvent(QInputMethodEvent* e) {
+void ExactTextEdit::inputMethodEvent(QInputMethodEvent* e) {
   if (isReadOnly() || !needsOwnInsert(e->commitString(), true)) {
     QPlainTextEdit::inputMethodEvent(e);
     return;
@@ -252,19 +236,19 @@ void OutputBox::inputMethodEvent(QInputMethodEvent* e) {
   e->accept();
 }
 
-void OutputBox::insertFromMimeData(const QMimeData* source) {
+void ExactTextEdit::insertFromMimeData(const QMimeData* source) {
   if (isReadOnly() || !source || !source->hasText()) return;
   insertOwn(source->text());
 }
 
-QMimeData* OutputBox::createMimeDataFromSelection() const {
+QMimeData* ExactTextEdit::createMimeDataFromSelection() const {
   const QTextCursor c = textCursor();
   auto* data = new QMimeData;
   data->setText(exactText(c.selectionStart(), c.selectionEnd()));
   return data;
 }
 
-void OutputBox::insertOwn(const QString& text) {
+void ExactTextEdit::insertOwn(const QString& text) {
   QTextCursor c = textCursor();
   insertUserText(c, text, typedBreak_);
   setTextCursor(c);

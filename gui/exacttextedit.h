@@ -5,17 +5,18 @@
 
 namespace zt {
 
-// The output box. A QPlainTextEdit keeps paragraphs, not break characters,
+// An edit box that gives back exactly the text written into it: the output
+// box, and the multi-line input boxes. A QPlainTextEdit keeps paragraphs, not break characters,
 // so each paragraph separator remembers the break it stands for, in its
 // format, where undo and redo find it; a break the user types or pastes
 // reads back as the typed break, CR LF unless set otherwise. The
 // characters a text document takes as boundaries (U+2029, U+FDD0, U+FDD1)
 // are kept as text. exactText() gives back exactly what setExactText()
 // wrote, plus the user's edits; copying a selection gives its exact text.
-class OutputBox : public QPlainTextEdit {
+class ExactTextEdit : public QPlainTextEdit {
   Q_OBJECT
  public:
-  explicit OutputBox(QWidget* parent = nullptr);
+  explicit ExactTextEdit(QWidget* parent = nullptr);
   void setExactText(const QString& text);
   QString exactText() const;
   // The exact text between two document positions.

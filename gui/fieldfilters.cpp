@@ -21,8 +21,6 @@ const QString kEnglishHint = QStringLiteral("          本框中只能输入英�
 
 namespace {
 
-bool isIntegerChar(QChar c) { return (c >= u'0' && c <= u'9') || c == u'-'; }
-
 class IntegerFilter final : public QObject {
  public:
   using QObject::QObject;
@@ -63,18 +61,18 @@ class FieldValidator final : public QValidator {
   bool limited = false;
 
   // The text as the field would hold it.
-  QString shaped(const QString& s) const { return lowerCase ? s.toLower() : s; }
+  QString shaped(const QString& s) const { return lowerCase ? lowerCased(s) : s; }
 
   State validate(QString& input, int& pos) const override {
     if (lowerCase) {
       // Lower case can change the length (İ becomes i and a combining dot
       // above): the cursor stays right after the text before it.
       pos = qBound(0, pos, int(input.size()));
-      const QString before = input.left(pos).toLower();
-      input = before + input.mid(pos).toLower();
+      const QString before = lowerCased(input.left(pos));
+      input = before + lowerCased(input.mid(pos));
       pos = int(before.size());
     }
-    return limited && input.size() > kFieldLimit ? Invalid : Acceptable;
+    return limited && !fitsField(input.size()) ? Invalid : Acceptable;
   }
 };
 
@@ -142,7 +140,7 @@ class PasteLimit final : public QObject {
     if (replacesSelection && edit_->hasSelectedText())
       kept.remove(edit_->selectionStart(), edit_->selectedText().size());
     const qsizetype after = v ? v->shaped(kept).size() + v->shaped(text).size() : kept.size() + text.size();
-    if (after <= kFieldLimit) return true;
+    if (fitsField(after)) return true;
     out_->warn(edit_->objectName(), QStringLiteral("粘贴的文字太长：本框最多 %1 个字符，粘贴后会有 %2 个字符。没有粘贴。")
                           .arg(kFieldLimit)
                           .arg(after));

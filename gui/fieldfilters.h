@@ -1,7 +1,7 @@
 #pragma once
 #include <QObject>
 
-#include "core/pagetable.h"  // kFieldLimit
+#include "core/inputrules.h"
 
 class QLineEdit;
 

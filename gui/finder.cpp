@@ -14,17 +14,9 @@
 #include "gui/fieldfilters.h"
 #include "gui/mainwindow.h"
 #include "core/search.h"
+#include "core/text.h"
 
 namespace zt {
-namespace {
-
-QString oneLine(QString s) {
-  s.remove(u'\r');
-  s.remove(u'\n');
-  return s.trimmed();
-}
-
-}  // namespace
 
 Finder::Finder(QWidget* parent, const InputValues& inputs, std::function<void(const Generator&)> take)
     : QDialog(parent, Qt::Tool), inputs_(inputs), take_(std::move(take)) {
@@ -106,7 +98,9 @@ void Finder::refresh() {
   entries.reserve(all.size());
   for (const Generator& g : all) {
     const QString text = preview(*g.row, inputs_);
-    entries.push_back({oneLine(g.row->caption), g.row->name, oneLine(g.group), oneLine(ps[g.page].caption), text});
+    // Captions on one line, without their leading and trailing blanks.
+    auto shown = [](const QString& caption) { return oneLine(caption).trimmed(); };
+    entries.push_back({shown(g.row->caption), g.row->name, shown(g.group), shown(ps[g.page].caption), text});
   }
   const std::vector<int> order = rankEntries(entries, query_->text());
   results_->clear();

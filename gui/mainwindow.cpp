@@ -85,7 +85,7 @@ void MainWindow::buildFrame() {
   caption->setObjectName(QStringLiteral("标签1"));
   caption->setGeometry(6, 31, 56, 24);
 
-  box_ = new OutputBox(frame);
+  box_ = new ExactTextEdit(frame);
   box_->setObjectName(QStringLiteral("编辑框1"));
   box_->setGeometry(73, 16, 335, 48);
   // Named by its label, not by the frame's title that screen readers would

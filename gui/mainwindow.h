@@ -16,7 +16,7 @@ class QTabWidget;
 namespace zt {
 
 struct Clipboard;
-class OutputBox;
+class ExactTextEdit;
 class Finder;
 class RecentOutputs;
 class WidgetValues;
@@ -68,7 +68,7 @@ class MainWindow : public QMainWindow, public WindowCommands {
 
   std::unique_ptr<Clipboard> ownClipboard_;
   Clipboard* clipboard_;
-  OutputBox* box_ = nullptr;
+  ExactTextEdit* box_ = nullptr;
   QLabel* status_ = nullptr;
   QTabWidget* tabs_ = nullptr;
   std::unique_ptr<WindowOutput> out_;

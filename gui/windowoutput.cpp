@@ -9,7 +9,7 @@
 
 namespace zt {
 
-WindowOutput::WindowOutput(OutputBox* box, QLabel* status, Clipboard* clipboard)
+WindowOutput::WindowOutput(ExactTextEdit* box, QLabel* status, Clipboard* clipboard)
     : box_(box), status_(status), clipboard_(clipboard) {}
 
 QWidget* WindowOutput::control(const QString& name) const {

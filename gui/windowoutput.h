@@ -9,14 +9,14 @@ class QWidget;
 
 namespace zt {
 
-class OutputBox;
+class ExactTextEdit;
 struct Clipboard;
 
 // The output over the window: the output box, the clipboard and the status
 // bar's second part; warnings are modal message boxes "信息：".
 class WindowOutput final : public Output {
  public:
-  WindowOutput(OutputBox* box, QLabel* status, Clipboard* clipboard);
+  WindowOutput(ExactTextEdit* box, QLabel* status, Clipboard* clipboard);
   // The window's controls, for warn() to move the focus to its field.
   void setControls(const QHash<QString, QWidget*>* controls) { controls_ = controls; }
 
@@ -46,7 +46,7 @@ class WindowOutput final : public Output {
  private:
   QWidget* control(const QString& name) const;
 
-  OutputBox* box_;
+  ExactTextEdit* box_;
   QLabel* status_;
   Clipboard* clipboard_;
   const QHash<QString, QWidget*>* controls_ = nullptr;

@@ -114,7 +114,7 @@ struct Window : FreshSettings {
   void choose(const QString& name, int index) const { find<QComboBox>(name)->setCurrentIndex(index); }
   void tick(const QString& name, bool on) const { find<QAbstractButton>(name)->setChecked(on); }
 
-  QString box() const { return find<zt::OutputBox>(QStringLiteral("编辑框1"))->exactText(); }
+  QString box() const { return find<zt::ExactTextEdit>(QStringLiteral("编辑框1"))->exactText(); }
   QString status() const { return find<QLabel>(QStringLiteral("状态条1_1"))->text(); }
   static QString clipboard() { return QGuiApplication::clipboard()->text(); }
   void publish(const QString& text) { w.output().publish(text); }

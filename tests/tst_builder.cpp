@@ -9,7 +9,7 @@
 
 // A bare page built from rows, with its own output box and status label.
 struct Built {
-  zt::OutputBox box;
+  zt::ExactTextEdit box;
   QLabel status;
   FakeClipboard clip;
   zt::WindowOutput out{&box, &status, &clip};

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/cli.h"
+#include "core/inputrules.h"
 #include "core/pagetable.h"
 
 namespace {

@@ -12,6 +12,7 @@
 #include "gui/fieldfilters.h"
 #include "core/recent.h"
 #include "core/search.h"
+#include "core/text.h"
 #include "fixture.h"
 #include "values.h"
 

@@ -250,7 +250,7 @@ class TestKeyboard : public QObject {
   // for the next and previous control, from which Tab and Shift+Tab come back.
   void ctrlTabLeavesTheOutputBox() {
     Window t;
-    auto* box = t.find<zt::OutputBox>("编辑框1");
+    auto* box = t.find<zt::ExactTextEdit>("编辑框1");
     box->setFocus(Qt::TabFocusReason);
     QTest::keyClick(box, Qt::Key_Tab);
     QCOMPARE(t.box(), QStringLiteral("\t"));

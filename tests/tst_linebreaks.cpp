@@ -130,7 +130,7 @@ class TestLineBreaks : public QObject {
     Window t;
     t.publish(QStringLiteral("one\r\ntwo"));
     action(t.w, "lineBreaksUnix")->trigger();
-    auto* box = t.find<zt::OutputBox>("编辑框1");
+    auto* box = t.find<zt::ExactTextEdit>("编辑框1");
     box->setFocus();
     box->moveCursor(QTextCursor::End);
     QTest::keyClick(box, Qt::Key_Return);

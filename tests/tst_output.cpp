@@ -70,7 +70,7 @@ class TestOutput : public QObject {
   void typedEditsKeepTheOtherBreaks() {
     Window t;
     t.publish(QStringLiteral("one\rtwo\r\r\nthree"));
-    auto* box = t.find<zt::OutputBox>("编辑框1");
+    auto* box = t.find<zt::ExactTextEdit>("编辑框1");
     box->setFocus();
     QTextCursor c = box->textCursor();
     c.setPosition(1);  // "o|ne"
@@ -106,7 +106,7 @@ class TestOutput : public QObject {
     QFETCH(QString, way);
     QFETCH(QString, text);
     Window t;
-    auto* box = t.find<zt::OutputBox>("编辑框1");
+    auto* box = t.find<zt::ExactTextEdit>("编辑框1");
     if (way == "published") {
       t.publish(text);
     } else if (way == "typed") {
@@ -156,7 +156,7 @@ class TestOutput : public QObject {
     const QString snippet = QStringLiteral("one\rtwo\r\nthree\r\r\nfour\n");
     Window t;
     t.publish(snippet);
-    auto* box = t.find<zt::OutputBox>("编辑框1");
+    auto* box = t.find<zt::ExactTextEdit>("编辑框1");
     box->setFocus();
     QTextCursor c = box->textCursor();
     c.setPosition(from);
@@ -217,7 +217,7 @@ class TestOutput : public QObject {
     QFETCH(QString, back);
     Window t;
     t.publish(text);
-    auto* box = t.find<zt::OutputBox>("编辑框1");
+    auto* box = t.find<zt::ExactTextEdit>("编辑框1");
     box->setFocus();
     auto select = [&] {
       if (to < 0) {
@@ -268,7 +268,7 @@ class TestOutput : public QObject {
     Window t;
     if (lf) t.w.findChild<QAction*>("lineBreaksUnix")->trigger();
     t.publish(QStringLiteral("a\rbc"));
-    auto* box = t.find<zt::OutputBox>("编辑框1");
+    auto* box = t.find<zt::ExactTextEdit>("编辑框1");
     box->setFocus();
     QTextCursor c = box->textCursor();
     c.setPosition(3);  // "b|c"
@@ -287,7 +287,7 @@ class TestOutput : public QObject {
   void enterInALineWithItsOwnBreak() {
     Window t;
     t.publish(QStringLiteral("a\rbc\r\r\nd"));
-    auto* box = t.find<zt::OutputBox>("编辑框1");
+    auto* box = t.find<zt::ExactTextEdit>("编辑框1");
     box->setFocus();
     QTextCursor c = box->textCursor();
     c.setPosition(3);  // "b|c"

@@ -1,5 +1,4 @@
-// Finding generators by words, and the shortened texts of previews and
-// recent outputs.
+// Finding generators by words, and the recent outputs with their captions.
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QtTest>
@@ -40,25 +39,6 @@ class TestSearch : public QObject {
     };
     const std::vector<int> got = zt::rankEntries(entries, query);
     QCOMPARE(QList<int>(got.begin(), got.end()), order);
-  }
-
-  void lines_data() {
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<QString>("first");
-    QTest::addColumn<QString>("shown");  // firstLines(text, 3)
-    QTest::newRow("one line") << "a b" << "a b" << "a b";
-    QTest::newRow("each break counts once") << "a\r\nb\rc\r\r\nd" << "a" << "a\nb\nc\n…";
-    QTest::newRow("exactly three") << "a\nb\r\nc" << "a" << "a\nb\nc";
-    QTest::newRow("trailing break") << "a\r\nb\r\n" << "a" << "a\nb\n";
-    QTest::newRow("starts with a break") << "\r\nx" << "" << "\nx";
-    QTest::newRow("tabs and blanks kept") << " \ta \r b" << " \ta " << " \ta \n b";
-  }
-  void lines() {
-    QFETCH(QString, text);
-    QFETCH(QString, first);
-    QFETCH(QString, shown);
-    QCOMPARE(zt::firstLine(text), first);
-    QCOMPARE(zt::firstLines(text, 3), shown);
   }
 
   void recentCaptions_data() {

@@ -11,10 +11,8 @@ namespace zt {
 // The kit's bytes, exactly as embedded.
 QByteArray kitBytes(const Kit& kit);
 
-// Writes bytes into folder/fileName through a temporary file that replaces
-// the target only once everything is written: a failed write leaves no
-// partial file and keeps an existing one as it was. False on failure, with
-// the reason (QSaveFile's error text) in *reason when given.
+// Writes bytes into folder/fileName whole or not at all (see
+// core/safewrite.h); false for an empty folder or a failed write.
 bool writeWhole(const QString& folder, const QString& fileName, const QByteArray& bytes,
                 QString* reason = nullptr);
 
