@@ -132,20 +132,26 @@ template <class In>
 class Binding {
  public:
   using Field = std::variant<QString In::*, int In::*, bool In::*>;
-  Binding(QString name, Field field) : name_(std::move(name)), field_(field) {}
+  template <class T>
+  Binding(QString name, T In::*field) : name_(std::move(name)), field_(field) {
+    // The filling is made for the field's own type only.
+    fill_ = [](In& in, const InputValues& values, const Binding& b) {
+      const auto member = std::get<T In::*>(b.field_);
+      if constexpr (std::is_same_v<T, QString>) in.*member = values.text(b.name_);
+      else if constexpr (std::is_same_v<T, int>) in.*member = values.choice(b.name_);
+      else in.*member = values.checked(b.name_);
+    };
+  }
 
   const QString& name() const { return name_; }
   InputKind kind() const { return InputKind(field_.index()); }
   bool binds(Field field) const { return field_ == field; }
-  void fill(In& in, const InputValues& values) const {
-    if (auto* text = std::get_if<QString In::*>(&field_)) in.*(*text) = values.text(name_);
-    else if (auto* choice = std::get_if<int In::*>(&field_)) in.*(*choice) = values.choice(name_);
-    else in.*std::get<bool In::*>(field_) = values.checked(name_);
-  }
+  void fill(In& in, const InputValues& values) const { fill_(in, values, *this); }
 
  private:
   QString name_;
   Field field_;
+  void (*fill_)(In&, const InputValues&, const Binding&) = nullptr;
 };
 static_assert(int(InputKind::Text) == 0 && int(InputKind::Choice) == 1 && int(InputKind::Checked) == 2);
 

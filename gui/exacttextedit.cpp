@@ -243,9 +243,9 @@ void ExactTextEdit::insertFromMimeData(const QMimeData* source) {
 
 QMimeData* ExactTextEdit::createMimeDataFromSelection() const {
   const QTextCursor c = textCursor();
-  auto* data = new QMimeData;
-  data->setText(exactText(c.selectionStart(), c.selectionEnd()));
-  return data;
+  auto* mime = new QMimeData;
+  mime->setText(exactText(c.selectionStart(), c.selectionEnd()));
+  return mime;
 }
 
 void ExactTextEdit::insertOwn(const QString& text) {

@@ -87,9 +87,9 @@ struct Window : FreshSettings {
 
   // Brings every tab page that holds the control to the front.
   void reveal(QWidget* target) const {
-    for (QWidget* w = target; w; w = w->parentWidget()) {
-      if (auto* tabs = qobject_cast<QTabWidget*>(w->parentWidget() ? w->parentWidget()->parentWidget() : nullptr)) {
-        const int i = tabs->indexOf(w);
+    for (QWidget* at = target; at; at = at->parentWidget()) {
+      if (auto* tabs = qobject_cast<QTabWidget*>(at->parentWidget() ? at->parentWidget()->parentWidget() : nullptr)) {
+        const int i = tabs->indexOf(at);
         if (i >= 0) tabs->setCurrentIndex(i);
       }
     }
