@@ -24,6 +24,7 @@
 #include "gui/exacttextedit.h"
 #include "gui/pictures.h"
 #include "gui/skin/skin.h"
+#include "gui/skin/theme.h"
 #include "gui/windows.h"
 
 namespace zt {

@@ -4,6 +4,7 @@
 
 #include "gui/pictures.h"
 #include "gui/skin/skin.h"
+#include "gui/skin/theme.h"
 #include <QMenuBar>
 #include <QTabBar>
 #include "gui/windows.h"
