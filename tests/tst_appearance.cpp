@@ -3,7 +3,7 @@
 #include <QGroupBox>
 
 #include "gui/pictures.h"
-#include "gui/skin/skin.h"
+#include "gui/skin/style.h"
 #include "gui/skin/theme.h"
 #include <QMenuBar>
 #include <QTabBar>

@@ -1,4 +1,4 @@
-#include "gui/skin/skin.h"
+#include "gui/skin/style.h"
 
 #include <QApplication>
 #include <QComboBox>
