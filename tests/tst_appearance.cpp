@@ -1,6 +1,7 @@
 // The skin, page "使用说明" and the two small windows.
 #include <QDesktopServices>
 #include <QGroupBox>
+#include <cmath>
 
 #include "gui/pictures.h"
 #include "gui/skin/style.h"
@@ -28,6 +29,16 @@ static bool withModal(const std::function<void()>& action, const std::function<v
   return seen;
 }
 
+// WCAG's relative luminance of a colour, and the contrast of two.
+static double luminance(const QColor& c) {
+  auto linear = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+  return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+}
+static double contrast(const QColor& a, const QColor& b) {
+  const double x = luminance(a), y = luminance(b);
+  return (qMax(x, y) + 0.05) / (qMin(x, y) + 0.05);
+}
+
 class TestAppearance : public QObject {
   Q_OBJECT
  private slots:
@@ -46,9 +57,51 @@ class TestAppearance : public QObject {
   void themeLookup() {
     QFETCH(int, number);
     QFETCH(bool, exists);
-    const auto t = zt::theme(number);
-    QCOMPARE(t.has_value(), exists);
-    if (exists) QVERIFY(t->accent.isValid() && t->text.isValid() && t->face.isValid());
+    QCOMPARE(zt::theme(number).has_value(), exists);
+  }
+
+  // Every theme can be read: its text and group titles stand out from what
+  // they are drawn on by WCAG's 4.5:1 for text; its dark, plain and light
+  // colours are in that order; the accent stands out from the face (the
+  // selected tab's top, a checked indicator). (Not asked: 3:1 for the
+  // accent against the face, WCAG's for controls, which the table does not
+  // reach.)
+  void themesReadable() {
+    for (int n = 1; n <= zt::kThemeCount; ++n) {
+      const zt::Theme t = *zt::theme(n);
+      const auto why = [n](const QByteArray& what) { return QByteArray::number(n) + ' ' + what; };
+      for (const QColor& back : {t.face, t.faceLight, QColor(Qt::white), t.accentLight})
+        QVERIFY2(contrast(t.text, back) >= 4.5, why("text on " + back.name().toLatin1()).constData());
+      QVERIFY2(contrast(t.titleText, t.face) >= 4.5, why("title").constData());
+      QVERIFY2(luminance(t.accentDark) < luminance(t.accent) && luminance(t.accent) < luminance(t.accentLight),
+               why("accents").constData());
+      QVERIFY2(luminance(t.face) < luminance(t.faceLight), why("faces").constData());
+      QVERIFY2(contrast(t.accent, t.face) >= 1.5, why("accent").constData());
+    }
+  }
+
+  // One accent hue in each of the three finishes: themes 1-29 glossy,
+  // 30-58 flat (their accent darker), 59-87 soft (their accent paler);
+  // neighbours' hues apart round the colour wheel.
+  void themeFinishes() {
+    using Finish = zt::Theme::Finish;
+    constexpr int kHues = zt::kThemeCount / 3;
+    QList<Finish> finishes, expected;
+    for (int n = 1; n <= zt::kThemeCount; ++n) finishes << zt::theme(n)->finish;
+    for (Finish f : {Finish::Gloss, Finish::Flat, Finish::Soft}) expected << QList<Finish>(kHues, f);
+    QCOMPARE(finishes, expected);
+    for (int n = 1; n <= kHues; ++n) {
+      const zt::Theme gloss = *zt::theme(n), flat = *zt::theme(n + kHues), soft = *zt::theme(n + 2 * kHues);
+      const QByteArray name = QByteArray::number(n);
+      const int hue = gloss.accent.hsvHue();
+      QVERIFY2(flat.accent.hsvHue() == hue && soft.accent.hsvHue() == hue, name.constData());
+      QVERIFY2(flat.accent.value() < gloss.accent.value(), name.constData());
+      QVERIFY2(soft.accent.hsvSaturation() < gloss.accent.hsvSaturation(), name.constData());
+      if (n > 1) {
+        const int step = qAbs(hue - zt::theme(n - 1)->accent.hsvHue());
+        QVERIFY2(qMin(step, 360 - step) >= 10, name.constData());
+      }
+    }
   }
 
   void themesDiffer() {
