@@ -11,18 +11,40 @@
 #include "gui/windows.h"
 #include "fixture.h"
 
+// Closes the modal windows still open, each a failure of the test.
+static void closeLeftOpen() {
+  for (int i = 0; i < 10; ++i) {
+    auto* left = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (!left) return;
+    QTest::qFail(qPrintable(QStringLiteral("window \"%1\" left open").arg(left->windowTitle())), __FILE__, __LINE__);
+    left->reject();
+    if (QApplication::activeModalWidget() == left) left->hide();  // a message box without an Esc button
+  }
+}
+
 // Runs action, which opens a modal window; hands that window to inspect,
-// then presses Esc in it.
+// then presses Esc in it. Whatever inspect does, action returns: a window
+// left open (Esc did not close it, or inspect opened another and left it
+// waiting, closed after 10 seconds) fails the test and is closed. A check
+// that fails inside inspect only returns from inspect: the caller sees it
+// in QTest::currentTestFailed().
 static bool withModal(const std::function<void()>& action, const std::function<void(QDialog*)>& inspect) {
   bool seen = false;
+  QTimer deadline;
+  deadline.setSingleShot(true);
+  deadline.setInterval(10000);
+  QObject::connect(&deadline, &QTimer::timeout, closeLeftOpen);
   QTimer timer;
   timer.setInterval(10);
   QObject::connect(&timer, &QTimer::timeout, [&] {
     auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
     if (!dialog || seen) return;
     seen = true;
+    deadline.start();
     inspect(dialog);
     if (QApplication::activeModalWidget() == dialog) QTest::keyClick(dialog, Qt::Key_Escape);
+    closeLeftOpen();
+    deadline.stop();
   });
   timer.start();
   action();
@@ -176,6 +198,7 @@ class TestAppearance : public QObject {
         QCOMPARE(picture->pixmap().size(), QSize(460, 94));
         QCOMPARE(picture->frameShape(), QFrame::NoFrame);
       });
+      if (QTest::currentTestFailed()) return;
       QVERIFY(opened);
       QTRY_COMPARE(QApplication::activeModalWidget(), nullptr);
       QVERIFY(t.w.isVisible());  // Esc closed only the small window
@@ -198,6 +221,7 @@ class TestAppearance : public QObject {
       enter->click();
     });
     QDesktopServices::unsetUrlHandler("http");
+    if (QTest::currentTestFailed()) return;
     QVERIFY(opened);
     QTRY_COMPARE(QApplication::activeModalWidget(), nullptr);
     QCOMPARE(catcher.urls, QList<QUrl>{QUrl("http://www.zorvan.example/")});
@@ -209,6 +233,7 @@ class TestAppearance : public QObject {
   void escapeInAboutLeavesTheMainWindow() {
     Window t;
     QVERIFY(withModal([&] { t.w.findChild<QAction*>("版权所有")->trigger(); }, [](QDialog*) {}));
+    if (QTest::currentTestFailed()) return;
     QTRY_COMPARE(QApplication::activeModalWidget(), nullptr);
     QVERIFY(t.w.isVisible());
   }
