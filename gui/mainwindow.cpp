@@ -23,7 +23,8 @@
 #include "core/catalog.h"
 #include "gui/exacttextedit.h"
 #include "gui/pictures.h"
-#include "gui/skin/skin.h"
+#include "gui/skin/style.h"
+#include "gui/skin/theme.h"
 #include "gui/windows.h"
 #include "gui/kits/kits.h"
 

@@ -1,30 +1,64 @@
 // The skin, page "使用说明" and the two small windows.
 #include <QDesktopServices>
 #include <QGroupBox>
+#include <cmath>
 
 #include "gui/pictures.h"
-#include "gui/skin/skin.h"
+#include "gui/skin/style.h"
+#include "gui/skin/theme.h"
 #include <QMenuBar>
 #include <QTabBar>
 #include "gui/windows.h"
 #include "fixture.h"
 
+// Closes the modal windows still open, each a failure of the test.
+static void closeLeftOpen() {
+  for (int i = 0; i < 10; ++i) {
+    auto* left = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (!left) return;
+    QTest::qFail(qPrintable(QStringLiteral("window \"%1\" left open").arg(left->windowTitle())), __FILE__, __LINE__);
+    left->reject();
+    if (QApplication::activeModalWidget() == left) left->hide();  // a message box without an Esc button
+  }
+}
+
 // Runs action, which opens a modal window; hands that window to inspect,
-// then presses Esc in it.
+// then presses Esc in it. Whatever inspect does, action returns: a window
+// left open (Esc did not close it, or inspect opened another and left it
+// waiting, closed after 10 seconds) fails the test and is closed. A check
+// that fails inside inspect only returns from inspect: the caller sees it
+// in QTest::currentTestFailed().
 static bool withModal(const std::function<void()>& action, const std::function<void(QDialog*)>& inspect) {
   bool seen = false;
+  QTimer deadline;
+  deadline.setSingleShot(true);
+  deadline.setInterval(10000);
+  QObject::connect(&deadline, &QTimer::timeout, closeLeftOpen);
   QTimer timer;
   timer.setInterval(10);
   QObject::connect(&timer, &QTimer::timeout, [&] {
     auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
     if (!dialog || seen) return;
     seen = true;
+    deadline.start();
     inspect(dialog);
     if (QApplication::activeModalWidget() == dialog) QTest::keyClick(dialog, Qt::Key_Escape);
+    closeLeftOpen();
+    deadline.stop();
   });
   timer.start();
   action();
   return seen;
+}
+
+// WCAG's relative luminance of a colour, and the contrast of two.
+static double luminance(const QColor& c) {
+  auto linear = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+  return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+}
+static double contrast(const QColor& a, const QColor& b) {
+  const double x = luminance(a), y = luminance(b);
+  return (qMax(x, y) + 0.05) / (qMin(x, y) + 0.05);
 }
 
 class TestAppearance : public QObject {
@@ -45,9 +79,51 @@ class TestAppearance : public QObject {
   void themeLookup() {
     QFETCH(int, number);
     QFETCH(bool, exists);
-    const auto t = zt::theme(number);
-    QCOMPARE(t.has_value(), exists);
-    if (exists) QVERIFY(t->accent.isValid() && t->text.isValid() && t->face.isValid());
+    QCOMPARE(zt::theme(number).has_value(), exists);
+  }
+
+  // Every theme can be read: its text and group titles stand out from what
+  // they are drawn on by WCAG's 4.5:1 for text; its dark, plain and light
+  // colours are in that order; the accent stands out from the face (the
+  // selected tab's top, a checked indicator). (Not asked: 3:1 for the
+  // accent against the face, WCAG's for controls, which the table does not
+  // reach.)
+  void themesReadable() {
+    for (int n = 1; n <= zt::kThemeCount; ++n) {
+      const zt::Theme t = *zt::theme(n);
+      const auto why = [n](const QByteArray& what) { return QByteArray::number(n) + ' ' + what; };
+      for (const QColor& back : {t.face, t.faceLight, QColor(Qt::white), t.accentLight})
+        QVERIFY2(contrast(t.text, back) >= 4.5, why("text on " + back.name().toLatin1()).constData());
+      QVERIFY2(contrast(t.titleText, t.face) >= 4.5, why("title").constData());
+      QVERIFY2(luminance(t.accentDark) < luminance(t.accent) && luminance(t.accent) < luminance(t.accentLight),
+               why("accents").constData());
+      QVERIFY2(luminance(t.face) < luminance(t.faceLight), why("faces").constData());
+      QVERIFY2(contrast(t.accent, t.face) >= 1.5, why("accent").constData());
+    }
+  }
+
+  // One accent hue in each of the three finishes: themes 1-29 glossy,
+  // 30-58 flat (their accent darker), 59-87 soft (their accent paler);
+  // neighbours' hues apart round the colour wheel.
+  void themeFinishes() {
+    using Finish = zt::Theme::Finish;
+    constexpr int kHues = zt::kThemeCount / 3;
+    QList<Finish> finishes, expected;
+    for (int n = 1; n <= zt::kThemeCount; ++n) finishes << zt::theme(n)->finish;
+    for (Finish f : {Finish::Gloss, Finish::Flat, Finish::Soft}) expected << QList<Finish>(kHues, f);
+    QCOMPARE(finishes, expected);
+    for (int n = 1; n <= kHues; ++n) {
+      const zt::Theme gloss = *zt::theme(n), flat = *zt::theme(n + kHues), soft = *zt::theme(n + 2 * kHues);
+      const QByteArray name = QByteArray::number(n);
+      const int hue = gloss.accent.hsvHue();
+      QVERIFY2(flat.accent.hsvHue() == hue && soft.accent.hsvHue() == hue, name.constData());
+      QVERIFY2(flat.accent.value() < gloss.accent.value(), name.constData());
+      QVERIFY2(soft.accent.hsvSaturation() < gloss.accent.hsvSaturation(), name.constData());
+      if (n > 1) {
+        const int step = qAbs(hue - zt::theme(n - 1)->accent.hsvHue());
+        QVERIFY2(qMin(step, 360 - step) >= 10, name.constData());
+      }
+    }
   }
 
   void themesDiffer() {
@@ -122,6 +198,7 @@ class TestAppearance : public QObject {
         QCOMPARE(picture->pixmap().size(), QSize(460, 94));
         QCOMPARE(picture->frameShape(), QFrame::NoFrame);
       });
+      if (QTest::currentTestFailed()) return;
       QVERIFY(opened);
       QTRY_COMPARE(QApplication::activeModalWidget(), nullptr);
       QVERIFY(t.w.isVisible());  // Esc closed only the small window
@@ -144,6 +221,7 @@ class TestAppearance : public QObject {
       enter->click();
     });
     QDesktopServices::unsetUrlHandler("http");
+    if (QTest::currentTestFailed()) return;
     QVERIFY(opened);
     QTRY_COMPARE(QApplication::activeModalWidget(), nullptr);
     QCOMPARE(catcher.urls, QList<QUrl>{QUrl("http://www.zorvan.example/")});
@@ -155,6 +233,7 @@ class TestAppearance : public QObject {
   void escapeInAboutLeavesTheMainWindow() {
     Window t;
     QVERIFY(withModal([&] { t.w.findChild<QAction*>("版权所有")->trigger(); }, [](QDialog*) {}));
+    if (QTest::currentTestFailed()) return;
     QTRY_COMPARE(QApplication::activeModalWidget(), nullptr);
     QVERIFY(t.w.isVisible());
   }
