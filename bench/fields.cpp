@@ -9,9 +9,9 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QLineEdit>
-#include <QDialog>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -204,23 +204,24 @@ int main(int argc, char** argv) {
     bench.fill(100000);
     const Figures unlimited = bench.measure(false);
 
-    std::printf("fields: %d one-line fields, %d buttons; median of %d, ms\n", bench.fieldCount(),
-                bench.buttonCount(), kRuns);
+    std::printf("fields: %d one-line fields, %d buttons; median of %d, ms\n", bench.fieldCount(), bench.buttonCount(),
+                kRuns);
     std::printf("  %-24s %12s %12s %12s\n", "", "as started", "at 4096", "at 100000");
-    std::printf("  %-24s %12.2f %12.2f %12.2f   slowest page at 4096: %s\n", "slowest page switch",
-                floor.page.ms, limit.page.ms, unlimited.page.ms, qPrintable(limit.page.what));
-    std::printf("  %-24s %12.2f %12.2f %12s   slowest control at 4096: %s\n", "slowest click",
-                floor.click.ms, limit.click.ms, "-", qPrintable(limit.click.what));
+    std::printf("  %-24s %12.2f %12.2f %12.2f   slowest page at 4096: %s\n", "slowest page switch", floor.page.ms,
+                limit.page.ms, unlimited.page.ms, qPrintable(limit.page.what));
+    std::printf("  %-24s %12.2f %12.2f %12s   slowest control at 4096: %s\n", "slowest click", floor.click.ms,
+                limit.click.ms, "-", qPrintable(limit.click.what));
     std::printf("  %-24s %12.2f %12.2f %12.2f\n", "keystroke", floor.key, limit.key, unlimited.key);
-    std::printf("  %-24s %12.2f %12.2f %12.2f\n", "keystroke into a full one", floor.fullKey,
-                limit.fullKey, unlimited.fullKey);
-    std::printf("  %-24s %11.1f%% %11.1f%% %11.1f%%\n", "idle CPU, cursor blinking", floor.blink,
-                limit.blink, unlimited.blink);
+    std::printf("  %-24s %12.2f %12.2f %12.2f\n", "keystroke into a full one", floor.fullKey, limit.fullKey,
+                unlimited.fullKey);
+    std::printf("  %-24s %11.1f%% %11.1f%% %11.1f%%\n", "idle CPU, cursor blinking", floor.blink, limit.blink,
+                unlimited.blink);
     const double worst = std::max({limit.page.ms, limit.click.ms, limit.key, limit.fullKey});
-    std::printf("FIELDS at_limit: page=%.2f ms click=%.2f ms key=%.2f ms blink=%.1f%%; floor: page=%.2f "
-                "click=%.2f; worst=%.2f ms (target <= 100 ms: %s)\n",
-                limit.page.ms, limit.click.ms, limit.key, limit.blink, floor.page.ms, floor.click.ms, worst,
-                worst <= 100 ? "met" : "missed");
+    std::printf(
+        "FIELDS at_limit: page=%.2f ms click=%.2f ms key=%.2f ms blink=%.1f%%; floor: page=%.2f "
+        "click=%.2f; worst=%.2f ms (target <= 100 ms: %s)\n",
+        limit.page.ms, limit.click.ms, limit.key, limit.blink, floor.page.ms, floor.click.ms, worst,
+        worst <= 100 ? "met" : "missed");
   }
   QDesktopServices::unsetUrlHandler("file");
   return 0;

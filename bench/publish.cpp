@@ -14,8 +14,8 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "gui/mainwindow.h"
 #include "core/output.h"
+#include "gui/mainwindow.h"
 
 namespace {
 
@@ -68,7 +68,11 @@ int main(int argc, char** argv) {
   floorBox.resize(335, 48);
   floorBox.show();
 
-  struct Result { QString name; qsizetype chars; double ms, floorMs; };
+  struct Result {
+    QString name;
+    qsizetype chars;
+    double ms, floorMs;
+  };
   std::vector<Result> results;
   std::vector<double> clicks;  // every timed click, for the 99th percentile
   QList<QAbstractButton*> buttons;
@@ -95,15 +99,17 @@ int main(int argc, char** argv) {
   const size_t shown = std::min<size_t>(results.size(), argc > 1 ? atoi(argv[1]) : 12);
   for (size_t i = 0; i < shown; ++i) {
     const Result& r = results[i];
-    std::printf("  %-10s %8lld %9.3f %9.3f %7.2f\n", qPrintable(r.name), qlonglong(r.chars), r.ms,
-                r.floorMs, r.ms / r.floorMs);
+    std::printf("  %-10s %8lld %9.3f %9.3f %7.2f\n", qPrintable(r.name), qlonglong(r.chars), r.ms, r.floorMs,
+                r.ms / r.floorMs);
   }
   if (results.empty()) return 1;
   const Result& top = results.front();
-  std::printf("PUBLISH longest=%lld chars median=%.3f ms floor=%.3f ms ratio=%.2f buttons=%zu\n",
-              qlonglong(top.chars), top.ms, top.floorMs, top.ms / top.floorMs, results.size());
+  std::printf("PUBLISH longest=%lld chars median=%.3f ms floor=%.3f ms ratio=%.2f buttons=%zu\n", qlonglong(top.chars),
+              top.ms, top.floorMs, top.ms / top.floorMs, results.size());
   std::sort(clicks.begin(), clicks.end());
-  std::printf("CLICKS    %zu clicks of %zu generators through the window: 99th percentile %.3f ms, slowest %.3f ms (target <= 16 ms)\n",
-              clicks.size(), results.size(), clicks[clicks.size() * 99 / 100], clicks.back());
+  std::printf(
+      "CLICKS    %zu clicks of %zu generators through the window: 99th percentile %.3f ms, slowest %.3f ms (target <= "
+      "16 ms)\n",
+      clicks.size(), results.size(), clicks[clicks.size() * 99 / 100], clicks.back());
   return 0;
 }

@@ -18,6 +18,7 @@
 //                            their places by one widget with one painter: the
 //                            glyphs alone, with no widget per text
 //   bench-floor bare         a main window with a tab control of seven empty pages
+#include <sys/resource.h>
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
@@ -35,7 +36,6 @@
 #include <QWindow>
 #include <cstdio>
 #include <cstring>
-#include <sys/resource.h>
 
 #ifndef ZORVAN_FLOOR_ONLY
 #include "gui/mainwindow.h"
@@ -56,8 +56,8 @@ class Probe final : public QApplication {
   bool stay = false;
   bool notify(QObject* receiver, QEvent* event) override {
     const bool update = receiver == window && event->type() == QEvent::UpdateRequest;
-    const bool expose = window && event->type() == QEvent::Expose &&
-                        receiver == static_cast<QObject*>(window->windowHandle());
+    const bool expose =
+        window && event->type() == QEvent::Expose && receiver == static_cast<QObject*>(window->windowHandle());
     if (receiver == window && event->type() == QEvent::Paint) painted_ = true;
     const bool result = QApplication::notify(receiver, event);
     if (update && updated_ < 0) updated_ = gClock.nsecsElapsed() / 1e6;
@@ -141,8 +141,8 @@ int main(int argc, char** argv) {
   if (!bare) {
     // The program's font, without the rest of its set-up.
     QFont font;
-    font.setFamilies({QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK SC"),
-                      QStringLiteral("sans-serif")});
+    font.setFamilies(
+        {QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK SC"), QStringLiteral("sans-serif")});
     font.setPixelSize(12);
     QApplication::setFont(font);
   }

@@ -75,9 +75,7 @@ void stopOnFaults(const std::vector<PageSpec>& tables) {
 
 }  // namespace
 
-bool isInput(const Row& row) {
-  return row.kind == Kind::Edit || row.kind == Kind::Check || row.kind == Kind::Combo;
-}
+bool isInput(const Row& row) { return row.kind == Kind::Edit || row.kind == Kind::Check || row.kind == Kind::Combo; }
 
 const Row* findRow(const PageSpec& page, const QString& name) { return findIn(page.rows, name); }
 
@@ -105,7 +103,8 @@ QStringList checkPages(const std::vector<PageSpec>& all) {
         const Row* found = findRow(page, name);
         if (found && fits(*found)) return found;
         faults << (found ? QStringLiteral("%1: %2 %3 %4, which is no %5").arg(page.caption, r.name, uses, name, kind)
-                         : QStringLiteral("%1: %2 %3 %4, which the page does not have").arg(page.caption, r.name, uses, name));
+                         : QStringLiteral("%1: %2 %3 %4, which the page does not have")
+                               .arg(page.caption, r.name, uses, name));
         return nullptr;
       };
       for (const InputUse& read : r.onClick.reads) {
@@ -115,7 +114,8 @@ QStringList checkPages(const std::vector<PageSpec>& all) {
                         .arg(page.caption, r.name, read.name, usedAs(read.kind), kindName(input->kind));
       }
       if (const TabTurn& turn = r.onClick.turn; !turn.tabs.isEmpty()) {
-        const Row* tabs = expect("turns", turn.tabs, [](const Row& t) { return t.kind == Kind::Tabs; }, "tab control");
+        const Row* tabs = expect(
+            "turns", turn.tabs, [](const Row& t) { return t.kind == Kind::Tabs; }, "tab control");
         if (tabs && (turn.index < 0 || turn.index >= int(tabs->children.size())))
           faults << QStringLiteral("%1: %2 turns %3 to page %4, which it does not have")
                         .arg(page.caption, r.name, turn.tabs)
@@ -158,8 +158,7 @@ const std::vector<Generator>& generators() {
     const auto& ps = pages();
     for (int i = 0; i < int(ps.size()); ++i) {
       walk(ps[i].rows, QString(), [&](const Row& r, const QString& group) {
-        if ((r.kind == Kind::Radio || r.kind == Kind::Button) && r.onClick &&
-            r.onClick.kind != Publishes::Nothing)
+        if ((r.kind == Kind::Radio || r.kind == Kind::Button) && r.onClick && r.onClick.kind != Publishes::Nothing)
           list.push_back({&r, i, group});
       });
     }

@@ -10,8 +10,8 @@ namespace zt {
 // A radio button or button that publishes.
 struct Generator {
   const Row* row;
-  int page;          // tab index
-  QString group;     // caption of the group it stands in
+  int page;       // tab index
+  QString group;  // caption of the group it stands in
 };
 
 // The seven pages in tab order, made and checked once, when first asked

@@ -49,8 +49,7 @@ QString escaped(const QString& message) {
         if (c.category() == QChar::Other_Control || c.category() == QChar::Separator_Line ||
             c.category() == QChar::Separator_Paragraph)
           shown += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
-        else
-          shown += c;
+        else shown += c;
     }
   }
   return shown;
@@ -61,8 +60,9 @@ QByteArray listing(bool json) {
   if (!json) {
     QString text;
     for (const Generator& g : generators())
-      text += QStringList{g.row->name, oneLine(ps[g.page].caption), oneLine(g.group), oneLine(g.row->caption)}
-                  .join(u'\t') + u'\n';
+      text +=
+          QStringList{g.row->name, oneLine(ps[g.page].caption), oneLine(g.group), oneLine(g.row->caption)}.join(u'\t') +
+          u'\n';
     return text.toUtf8();
   }
   QJsonArray all;
@@ -98,18 +98,23 @@ QByteArray listing(bool json) {
 
 int runCommandLine(const QStringList& args, QByteArray& out, QByteArray& err) {
   QCommandLineParser parser;
-  parser.setApplicationDescription(QStringLiteral(
-      "Writes the tags and snippets of the Zorvan tag generator to standard output.\n"
-      "Without options the window opens."));
-  const QCommandLineOption list(QStringLiteral("list"), QStringLiteral("List every generator: name, page, group, caption."));
-  const QCommandLineOption json(QStringLiteral("json"), QStringLiteral("With --list: print a JSON array, with each composer's inputs."));
-  const QCommandLineOption print(QStringLiteral("print"), QStringLiteral("Print what generator NAME publishes."), QStringLiteral("NAME"));
+  parser.setApplicationDescription(
+      QStringLiteral("Writes the tags and snippets of the Zorvan tag generator to standard output.\n"
+                     "Without options the window opens."));
+  const QCommandLineOption list(QStringLiteral("list"),
+                                QStringLiteral("List every generator: name, page, group, caption."));
+  const QCommandLineOption json(QStringLiteral("json"),
+                                QStringLiteral("With --list: print a JSON array, with each composer's inputs."));
+  const QCommandLineOption print(QStringLiteral("print"), QStringLiteral("Print what generator NAME publishes."),
+                                 QStringLiteral("NAME"));
   const QCommandLineOption set(QStringLiteral("set"),
-                               QStringLiteral("Set an input first: an edit box's text, 0/1 for a check box, an item's index or caption for a drop-down list. "
+                               QStringLiteral("Set an input first: an edit box's text, 0/1 for a check box, an item's "
+                                              "index or caption for a drop-down list. "
                                               "Set twice, the last value counts."),
                                QStringLiteral("INPUT=VALUE"));
-  const QCommandLineOption lf(QStringLiteral("lf"),
-                              QStringLiteral("With --print: end every line with LF alone (CR LF, CR CR LF and a bare CR each become one LF)."));
+  const QCommandLineOption lf(
+      QStringLiteral("lf"),
+      QStringLiteral("With --print: end every line with LF alone (CR LF, CR CR LF and a bare CR each become one LF)."));
   const QCommandLineOption help(QStringList{"h", "help"}, QStringLiteral("Show this help."));
   const QCommandLineOption version(QStringList{"v", "version"}, QStringLiteral("Show the version."));
   parser.addOptions({list, json, print, set, lf, help, version});
@@ -126,9 +131,10 @@ int runCommandLine(const QStringList& args, QByteArray& out, QByteArray& err) {
     return usage(QStringLiteral("Unexpected argument: %1").arg(parser.positionalArguments().first()));
   if (parser.isSet(help)) {
     out += parser.helpText().toUtf8();
-    out += "\nExit codes: 0 done, 1 the generator warned (its warning on standard error),\n"
-           "2 an unknown name or input, a value the input cannot hold, an argument that\n"
-           "is not UTF-8, or standard output that cannot be written.\n";
+    out +=
+        "\nExit codes: 0 done, 1 the generator warned (its warning on standard error),\n"
+        "2 an unknown name or input, a value the input cannot hold, an argument that\n"
+        "is not UTF-8, or standard output that cannot be written.\n";
     return 0;
   }
   if (parser.isSet(version)) {

@@ -52,8 +52,7 @@ std::optional<QString> PageValues::set(const Row& input, const QString& value) {
           .arg(input.items.size() - 1)
           .arg(input.items.join(QStringLiteral(", ")));
     }
-    default:
-      return QStringLiteral("%1 is not an input").arg(input.name);
+    default: return QStringLiteral("%1 is not an input").arg(input.name);
   }
 }
 

@@ -34,14 +34,14 @@ class PageValues final : public InputValues {
 };
 
 struct Outcome {
-  QString box;            // the output box afterwards
-  bool copied = false;    // whether anything went to the clipboard
-  QString clipboard;      // what did
-  QString status;         // the status bar's text, empty if untouched
-  QStringList warnings;   // message boxes shown
-  QStringList warnedAt;   // for each, the input it sent the user to
+  QString box;                 // the output box afterwards
+  bool copied = false;         // whether anything went to the clipboard
+  QString clipboard;           // what did
+  QString status;              // the status bar's text, empty if untouched
+  QStringList warnings;        // message boxes shown
+  QStringList warnedAt;        // for each, the input it sent the user to
   std::vector<TabTurn> turns;  // tab controls turned
-  QStringList commands;   // other window commands asked for ("path example", "kit NAME")
+  QStringList commands;        // other window commands asked for ("path example", "kit NAME")
 };
 
 // The output and the window commands as plain values: what a fresh

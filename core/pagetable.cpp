@@ -2,8 +2,8 @@
 
 #include <QFile>
 
-#include "core/pages/loop.h"
 #include "core/output.h"
+#include "core/pages/loop.h"
 #include "core/windowcommands.h"
 
 namespace zt {

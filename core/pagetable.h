@@ -58,7 +58,7 @@ struct Handler {
   std::vector<InputUse> reads;  // the inputs it reads, from its bindings
   QString storage;              // stored texts: the storage box the text stands in
   std::function<void(Ctx&)> run;
-  TabTurn turn;                 // the tab control it turns, if any
+  TabTurn turn;  // the tab control it turns, if any
   explicit operator bool() const { return bool(run); }
   void operator()(Ctx& c) const { run(c); }
   // The objectNames of the inputs it reads, in their order.
@@ -68,9 +68,9 @@ struct Handler {
 // Input behaviours of edit boxes and flags of other controls.
 enum Flag : unsigned {
   kPlain = 0,
-  kInteger = 1u << 0,    // only digits and '-' can be typed
-  kLower = 1u << 1,      // letters turn lower case
-  kEnglish = 1u << 2,    // left press shows the English-only hint
+  kInteger = 1u << 0,  // only digits and '-' can be typed
+  kLower = 1u << 1,    // letters turn lower case
+  kEnglish = 1u << 2,  // left press shows the English-only hint
   kReadOnly = 1u << 3,
   kHidden = 1u << 4,
   kMultiLine = 1u << 5,  // multi-line edit box (with vertical scroll bar)
@@ -83,12 +83,12 @@ enum class Kind { Group, Label, Edit, Radio, Check, Combo, Button, Tabs, TabPage
 struct Row {
   Kind kind;
   QString name;
-  QString caption;          // caption; initial text of an edit box; resource of a picture
-  QRect place;              // x, y, w, h relative to the parent
+  QString caption;  // caption; initial text of an edit box; resource of a picture
+  QRect place;      // x, y, w, h relative to the parent
   unsigned flags = kPlain;
-  QStringList items;        // drop-down list items
-  int initial = 0;          // list index, check state (0/1), current tab page
-  Handler onClick;          // radio buttons and buttons
+  QStringList items;  // drop-down list items
+  int initial = 0;    // list index, check state (0/1), current tab page
+  Handler onClick;    // radio buttons and buttons
   std::vector<Row> children;
 };
 
@@ -105,10 +105,10 @@ Row tabPage(QString caption, std::vector<Row> children);
 Row picture(QString name, QRect place, QString resource);
 
 // What a radio button or button does.
-Handler fixed(QString text);                        // publishes a constant text
-Handler stored(QString storageBox, QString text);   // publishes a storage box's stored text
+Handler fixed(QString text);                                     // publishes a constant text
+Handler stored(QString storageBox, QString text);                // publishes a storage box's stored text
 Handler wrapped(QString varBox, QString before, QString after);  // publishes loopField of varBox
-Handler field(QString varBox, QString tail);        // wrapped(varBox, "{$", tail)
+Handler field(QString varBox, QString tail);                     // wrapped(varBox, "{$", tail)
 // Does what h does, then turns the tab control tabs to page index.
 Handler thenTurn(Handler h, QString tabs, int index);
 // A button that does something other than publish (opens a window, writes
@@ -156,11 +156,17 @@ class Binding {
 static_assert(int(InputKind::Text) == 0 && int(InputKind::Choice) == 1 && int(InputKind::Checked) == 2);
 
 template <class In>
-Binding<In> bind(QString input, QString In::*field) { return {std::move(input), field}; }
+Binding<In> bind(QString input, QString In::*field) {
+  return {std::move(input), field};
+}
 template <class In>
-Binding<In> bind(QString input, int In::*field) { return {std::move(input), field}; }
+Binding<In> bind(QString input, int In::*field) {
+  return {std::move(input), field};
+}
 template <class In>
-Binding<In> bind(QString input, bool In::*field) { return {std::move(input), field}; }
+Binding<In> bind(QString input, bool In::*field) {
+  return {std::move(input), field};
+}
 
 // How a composer ends: one of the output operations, or a warning that
 // sends the user to the input bound to a field of its struct.

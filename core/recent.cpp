@@ -134,8 +134,6 @@ bool RecentOutputs::add(const QString& text) {
   return true;
 }
 
-QString RecentOutputs::caption(const QString& text) {
-  return shortened(firstLine(text), 40);
-}
+QString RecentOutputs::caption(const QString& text) { return shortened(firstLine(text), 40); }
 
 }  // namespace zt

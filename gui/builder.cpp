@@ -16,10 +16,10 @@
 #include <utility>
 
 #include "core/headless.h"
-#include "gui/fieldfilters.h"
-#include "core/text.h"
 #include "core/output.h"
+#include "core/text.h"
 #include "gui/exacttextedit.h"
+#include "gui/fieldfilters.h"
 
 namespace zt {
 
@@ -84,7 +84,8 @@ void attachPreviews(const std::vector<Row>& rows, const QHash<QString, QWidget*>
       if (auto* e = qobject_cast<QLineEdit*>(input)) QObject::connect(e, &QLineEdit::textChanged, button, refresh);
       else if (auto* c = qobject_cast<QComboBox*>(input))
         QObject::connect(c, &QComboBox::currentIndexChanged, button, refresh);
-      else if (auto* b = qobject_cast<QAbstractButton*>(input)) QObject::connect(b, &QAbstractButton::toggled, button, refresh);
+      else if (auto* b = qobject_cast<QAbstractButton*>(input))
+        QObject::connect(b, &QAbstractButton::toggled, button, refresh);
     }
   });
 }
@@ -159,8 +160,8 @@ class PlacedPage final : public QWidget {
   std::vector<std::pair<QWidget*, QRect>> placed_;
 };
 
-QWidget* makeWidget(QWidget* parent, const Row& row, QHash<QString, QWidget*>& controls,
-                    Output& out, WindowCommands& window) {
+QWidget* makeWidget(QWidget* parent, const Row& row, QHash<QString, QWidget*>& controls, Output& out,
+                    WindowCommands& window) {
   QWidget* w = nullptr;
   switch (row.kind) {
     case Kind::Group: {
@@ -210,12 +211,11 @@ QWidget* makeWidget(QWidget* parent, const Row& row, QHash<QString, QWidget*>& c
       if (row.kind == Kind::Check) b->setChecked(row.initial != 0);
       if (row.onClick) {
         // clicked, not toggled: a selected radio button publishes again.
-        QObject::connect(b, &QAbstractButton::clicked, b,
-                         [handler = row.onClick, &controls, &out, &window] {
-                           const WidgetValues in(controls);
-                           Ctx ctx{in, out, window};
-                           handler(ctx);
-                         });
+        QObject::connect(b, &QAbstractButton::clicked, b, [handler = row.onClick, &controls, &out, &window] {
+          const WidgetValues in(controls);
+          Ctx ctx{in, out, window};
+          handler(ctx);
+        });
       }
       w = b;
       break;
@@ -245,8 +245,7 @@ QWidget* makeWidget(QWidget* parent, const Row& row, QHash<QString, QWidget*>& c
       w = l;
       break;
     }
-    case Kind::TabPage:
-      qFatal("A tab page belongs in a tab control");
+    case Kind::TabPage: qFatal("A tab page belongs in a tab control");
   }
   if (!row.caption.isEmpty() && row.kind != Kind::Edit && row.kind != Kind::Picture)
     w->setProperty("caption", row.caption);  // the caption exactly as given
@@ -314,8 +313,7 @@ std::vector<const Row*> readingOrder(const std::vector<Row>& rows) {
   return sorted;
 }
 
-void collectFocusOrder(const std::vector<Row>& rows, const QHash<QString, QWidget*>& controls,
-                       QList<QWidget*>& chain) {
+void collectFocusOrder(const std::vector<Row>& rows, const QHash<QString, QWidget*>& controls, QList<QWidget*>& chain) {
   for (const Row* r : readingOrder(rows)) {
     if (r->flags & kHidden) continue;
     QWidget* w = controls.value(r->name);
@@ -337,11 +335,10 @@ void setReadingTabOrder(const std::vector<Row>& rows, const QHash<QString, QWidg
   for (qsizetype i = 1; i < chain.size(); ++i) QWidget::setTabOrder(chain[i - 1], chain[i]);
 }
 
-
 }  // namespace
 
-void buildRows(QWidget* parent, const std::vector<Row>& rows, QHash<QString, QWidget*>& controls,
-               Output& out, WindowCommands& window) {
+void buildRows(QWidget* parent, const std::vector<Row>& rows, QHash<QString, QWidget*>& controls, Output& out,
+               WindowCommands& window) {
   auto* placed = dynamic_cast<PlacedPage*>(parent);
   const Row* before = nullptr;
   QWidget* beforeWidget = nullptr;
@@ -364,8 +361,7 @@ void buildRows(QWidget* parent, const std::vector<Row>& rows, QHash<QString, QWi
     QRect place = row.place;
     // A caption wider than its place (font metrics differ from the
     // designer's) grows to the right rather than being cut off.
-    if ((row.kind == Kind::Label || row.kind == Kind::Radio || row.kind == Kind::Check) &&
-        mayNotFit(row, w->font()))
+    if ((row.kind == Kind::Label || row.kind == Kind::Radio || row.kind == Kind::Check) && mayNotFit(row, w->font()))
       place.setWidth(qMax(place.width(), w->sizeHint().width()));
     w->setGeometry(place);
     if (placed) placed->place(w, place);
@@ -379,8 +375,8 @@ QWidget* addTabPage(QTabWidget* tabs, const QString& caption) {
   return page;
 }
 
-void fillTabPage(QWidget* page, const std::vector<Row>& rows, QHash<QString, QWidget*>& controls,
-                 Output& out, WindowCommands& window) {
+void fillTabPage(QWidget* page, const std::vector<Row>& rows, QHash<QString, QWidget*>& controls, Output& out,
+                 WindowCommands& window) {
   buildRows(page, rows, controls, out, window);
   static_cast<PlacedPage*>(page)->relayout();
 }
@@ -390,8 +386,8 @@ void finishTabPage(const std::vector<Row>& rows, const QHash<QString, QWidget*>&
   setReadingTabOrder(rows, controls);
 }
 
-QWidget* buildTabPage(QTabWidget* tabs, const Row& pageRow, QHash<QString, QWidget*>& controls,
-                      Output& out, WindowCommands& window) {
+QWidget* buildTabPage(QTabWidget* tabs, const Row& pageRow, QHash<QString, QWidget*>& controls, Output& out,
+                      WindowCommands& window) {
   // A tab page inside a page: the enclosing page orders and describes its
   // controls once it is complete.
   QWidget* page = addTabPage(tabs, pageRow.caption);

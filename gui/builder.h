@@ -25,20 +25,20 @@ class WidgetValues final : public InputValues {
 // Builds rows into parent and registers every named control; an edit box or
 // drop-down list takes the caption of the label before it as its accessible
 // name.
-void buildRows(QWidget* parent, const std::vector<Row>& rows, QHash<QString, QWidget*>& controls,
-               Output& out, WindowCommands& window);
+void buildRows(QWidget* parent, const std::vector<Row>& rows, QHash<QString, QWidget*>& controls, Output& out,
+               WindowCommands& window);
 // Builds a tab page; its children's places count from the tab control's
 // top-left corner, tab strip included, as the window description gives them.
-QWidget* buildTabPage(QTabWidget* tabs, const Row& pageRow, QHash<QString, QWidget*>& controls,
-                      Output& out, WindowCommands& window);
+QWidget* buildTabPage(QTabWidget* tabs, const Row& pageRow, QHash<QString, QWidget*>& controls, Output& out,
+                      WindowCommands& window);
 // The same in steps: an empty page now, its controls later (also while the
 // page is on screen), and last what is not drawn: finishTabPage sets the
 // page's Tab order to its reading order and gives each button that
 // publishes its preview as tooltip (as accessible description for a radio
 // button), kept current as its inputs change.
 QWidget* addTabPage(QTabWidget* tabs, const QString& caption);
-void fillTabPage(QWidget* page, const std::vector<Row>& rows, QHash<QString, QWidget*>& controls,
-                 Output& out, WindowCommands& window);
+void fillTabPage(QWidget* page, const std::vector<Row>& rows, QHash<QString, QWidget*>& controls, Output& out,
+                 WindowCommands& window);
 void finishTabPage(const std::vector<Row>& rows, const QHash<QString, QWidget*>& controls);
 
 // Gives every radio button and button of rows that publishes a tooltip with

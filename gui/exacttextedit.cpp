@@ -29,9 +29,7 @@ constexpr int kBreakBefore = QTextFormat::UserProperty + 1;
 constexpr int kStandsFor = QTextFormat::UserProperty + 2;
 constexpr QChar kStandIn = QChar::ReplacementCharacter;
 
-bool isBoundary(QChar c) {
-  return c == QChar::ParagraphSeparator || c == QChar(0xFDD0) || c == QChar(0xFDD1);
-}
+bool isBoundary(QChar c) { return c == QChar::ParagraphSeparator || c == QChar(0xFDD0) || c == QChar(0xFDD1); }
 
 // Text the base class would not keep as it is: a boundary character would
 // become a paragraph, a character that looks like a stand-in could take over
@@ -205,11 +203,9 @@ void ExactTextEdit::keyPressEvent(QKeyEvent* e) {
     QString typed;
     // Shift+Enter would make Qt insert a line separator (U+2028) inside the
     // line; in this box every break key types a break.
-    if (e->matches(QKeySequence::InsertParagraphSeparator) ||
-        e->matches(QKeySequence::InsertLineSeparator))
+    if (e->matches(QKeySequence::InsertParagraphSeparator) || e->matches(QKeySequence::InsertLineSeparator))
       typed = QStringLiteral("\n");
-    else if (!(e->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) &&
-             needsOwnInsert(e->text(), false))
+    else if (!(e->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) && needsOwnInsert(e->text(), false))
       typed = e->text();
     if (!typed.isEmpty()) {
       insertOwn(typed);

@@ -1,8 +1,8 @@
 #include "gui/fieldfilters.h"
 
 #include <QClipboard>
-#include <QCoreApplication>
 #include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -77,8 +77,7 @@ class FieldValidator final : public QValidator {
 };
 
 FieldValidator* fieldValidator(QLineEdit* edit) {
-  if (auto* v = dynamic_cast<const FieldValidator*>(edit->validator()))
-    return const_cast<FieldValidator*>(v);
+  if (auto* v = dynamic_cast<const FieldValidator*>(edit->validator())) return const_cast<FieldValidator*>(v);
   auto* v = new FieldValidator(edit);
   edit->setValidator(v);
   return v;
@@ -124,8 +123,7 @@ class PasteLimit final : public QObject {
         menu->popup(static_cast<QContextMenuEvent*>(ev)->globalPos());
         return true;
       }
-      default:
-        break;
+      default: break;
     }
     return false;
   }
@@ -141,9 +139,10 @@ class PasteLimit final : public QObject {
       kept.remove(edit_->selectionStart(), edit_->selectedText().size());
     const qsizetype after = v ? v->shaped(kept).size() + v->shaped(text).size() : kept.size() + text.size();
     if (fitsField(after)) return true;
-    out_->warn(edit_->objectName(), QStringLiteral("粘贴的文字太长：本框最多 %1 个字符，粘贴后会有 %2 个字符。没有粘贴。")
-                          .arg(kFieldLimit)
-                          .arg(after));
+    out_->warn(edit_->objectName(),
+               QStringLiteral("粘贴的文字太长：本框最多 %1 个字符，粘贴后会有 %2 个字符。没有粘贴。")
+                   .arg(kFieldLimit)
+                   .arg(after));
     return false;
   }
 
@@ -155,8 +154,7 @@ class EnglishHintFilter final : public QObject {
  public:
   EnglishHintFilter(QObject* parent, Output* out) : QObject(parent), out_(out) {}
   bool eventFilter(QObject*, QEvent* ev) override {
-    if (ev->type() == QEvent::MouseButtonPress &&
-        static_cast<QMouseEvent*>(ev)->button() == Qt::LeftButton)
+    if (ev->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(ev)->button() == Qt::LeftButton)
       out_->setStatus(kEnglishHint);
     return false;
   }
@@ -179,8 +177,6 @@ void limitSmallField(QLineEdit* edit, Output* out) {
   edit->installEventFilter(new PasteLimit(edit, out));
 }
 
-void makeEnglishHint(QLineEdit* edit, Output* out) {
-  edit->installEventFilter(new EnglishHintFilter(edit, out));
-}
+void makeEnglishHint(QLineEdit* edit, Output* out) { edit->installEventFilter(new EnglishHintFilter(edit, out)); }
 
 }  // namespace zt

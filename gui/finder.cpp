@@ -11,10 +11,10 @@
 
 #include "core/catalog.h"
 #include "core/headless.h"
-#include "gui/fieldfilters.h"
-#include "gui/mainwindow.h"
 #include "core/search.h"
 #include "core/text.h"
+#include "gui/fieldfilters.h"
+#include "gui/mainwindow.h"
 
 namespace zt {
 
@@ -132,12 +132,8 @@ bool Finder::eventFilter(QObject* watched, QEvent* event) {
     auto* key = static_cast<QKeyEvent*>(event);
     switch (key->key()) {
       case Qt::Key_Return:
-      case Qt::Key_Enter:
-        takeSelected();
-        return true;
-      case Qt::Key_Escape:
-        close();
-        return true;
+      case Qt::Key_Enter: takeSelected(); return true;
+      case Qt::Key_Escape: close(); return true;
       case Qt::Key_Up:
       case Qt::Key_Down:
       case Qt::Key_PageUp:
@@ -149,8 +145,7 @@ bool Finder::eventFilter(QObject* watched, QEvent* event) {
           return true;
         }
         break;
-      default:
-        break;
+      default: break;
     }
   }
   return QDialog::eventFilter(watched, event);

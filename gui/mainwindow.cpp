@@ -16,22 +16,21 @@
 #include <QUrl>
 #include <tuple>
 
-#include "gui/clipboard.h"
-#include "gui/builder.h"
-#include "gui/finder.h"
-#include "core/recent.h"
 #include "core/catalog.h"
+#include "core/recent.h"
+#include "gui/builder.h"
+#include "gui/clipboard.h"
 #include "gui/exacttextedit.h"
+#include "gui/finder.h"
+#include "gui/kits/kits.h"
 #include "gui/pictures.h"
 #include "gui/skin/style.h"
 #include "gui/skin/theme.h"
 #include "gui/windows.h"
-#include "gui/kits/kits.h"
 
 namespace zt {
 
-const QString MainWindow::kChatAddress =
-    QStringLiteral("http://wpa.qq.com/msgrd?v=3&uin=555000123&site=qq&menu=yes");
+const QString MainWindow::kChatAddress = QStringLiteral("http://wpa.qq.com/msgrd?v=3&uin=555000123&site=qq&menu=yes");
 
 const QString kSettingPage = QStringLiteral("window/page");
 const QString kSettingLineBreaks = QStringLiteral("output/lineBreaks");
@@ -50,9 +49,8 @@ void setupApplication() {
 }
 
 MainWindow::MainWindow(Clipboard* clipboard, QWidget* parent)
-    : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                              Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                              Qt::WindowCloseButtonHint),
+    : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                              Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       clipboard_(clipboard) {
   if (!clipboard_) {
     ownClipboard_ = std::make_unique<SystemClipboard>();
@@ -64,8 +62,7 @@ MainWindow::MainWindow(Clipboard* clipboard, QWidget* parent)
   buildMenus();
 
   resize(506, 618);
-  if (QScreen* screen = QGuiApplication::primaryScreen())
-    move(screen->availableGeometry().center() - rect().center());
+  if (QScreen* screen = QGuiApplication::primaryScreen()) move(screen->availableGeometry().center() - rect().center());
 }
 
 MainWindow::~MainWindow() {
@@ -342,7 +339,7 @@ void MainWindow::addDesktopMenus(QMenu* program) {
   // like Ctrl+Tab in the tab control.
   turn->addSeparator();
   for (auto [name, caption, key, step] : {std::tuple{"nextPage", "下一页", Qt::Key_PageDown, 1},
-                                           std::tuple{"previousPage", "上一页", Qt::Key_PageUp, -1}}) {
+                                          std::tuple{"previousPage", "上一页", Qt::Key_PageUp, -1}}) {
     QAction* a = turn->addAction(QString::fromUtf8(caption));
     a->setObjectName(QString::fromLatin1(name));
     a->setShortcut(QKeySequence(Qt::CTRL | key));

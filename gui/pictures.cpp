@@ -13,9 +13,9 @@ QImage embeddedPicture(const QString& name) {
   // Embedded uncompressed, the pixels can be used where they lie, for the
   // life of the program.
   const bool inPlace = resource.compressionAlgorithm() == QResource::NoCompression;
-  const QByteArray data = inPlace ? QByteArray::fromRawData(reinterpret_cast<const char*>(resource.data()),
-                                                            qsizetype(resource.size()))
-                                  : resource.uncompressedData();
+  const QByteArray data =
+      inPlace ? QByteArray::fromRawData(reinterpret_cast<const char*>(resource.data()), qsizetype(resource.size()))
+              : resource.uncompressedData();
   constexpr qsizetype kHeader = 16;
   if (data.size() < kHeader || !data.startsWith("ZPIC")) return {};
   const char* p = data.constData();
@@ -33,8 +33,7 @@ QImage embeddedPicture(const QString& name) {
     return QImage(rows, int(width), int(height), row, format);
   QImage image(int(width), int(height), format);
   if (image.isNull()) return {};
-  for (quint32 y = 0; y < height; ++y)
-    std::memcpy(image.scanLine(int(y)), rows + row * qsizetype(y), size_t(row));
+  for (quint32 y = 0; y < height; ++y) std::memcpy(image.scanLine(int(y)), rows + row * qsizetype(y), size_t(row));
   return image;
 }
 

@@ -3,9 +3,9 @@
 #include <QLabel>
 #include <QMessageBox>
 
+#include "core/text.h"
 #include "gui/clipboard.h"
 #include "gui/exacttextedit.h"
-#include "core/text.h"
 
 namespace zt {
 

@@ -6,22 +6,22 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
-#include <QPushButton>
-#include <QStatusBar>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QSettings>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 #include <functional>
 
-#include "gui/clipboard.h"
-#include "gui/mainwindow.h"
 #include "core/output.h"
+#include "gui/clipboard.h"
 #include "gui/exacttextedit.h"
+#include "gui/mainwindow.h"
 
 // Every window test keeps its data and settings (recent outputs, QSettings)
 // in a folder of its own, removed when it ends, never in the user's home.
@@ -80,8 +80,7 @@ struct Window : FreshSettings {
   template <class T = QWidget>
   T* find(const QString& name) const {
     const auto all = w.findChildren<T*>(name);
-    if (all.size() != 1)
-      qFatal("%lld controls named %s", qlonglong(all.size()), qPrintable(name));
+    if (all.size() != 1) qFatal("%lld controls named %s", qlonglong(all.size()), qPrintable(name));
     return all.first();
   }
 
@@ -144,8 +143,8 @@ struct SeenMessage {
   QString title, text;
   QMessageBox::Icon icon = QMessageBox::NoIcon;
   QMessageBox::StandardButtons buttons;  // the box's buttons
-  QString field;             // through the output: the input the warning named
-  QWidget* focus = nullptr;  // the main window's focus widget while the box was up
+  QString field;                         // through the output: the input the warning named
+  QWidget* focus = nullptr;              // the main window's focus widget while the box was up
 };
 
 inline SeenMessage expectMessage(const std::function<void()>& action) {

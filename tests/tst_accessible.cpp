@@ -5,10 +5,10 @@
 #include <QGroupBox>
 #include <QRadioButton>
 
-#include "gui/builder.h"
 #include "core/catalog.h"
 #include "core/headless.h"
 #include "fixture.h"
+#include "gui/builder.h"
 #include "values.h"
 
 namespace {
@@ -107,19 +107,25 @@ class TestAccessible : public QObject {
       QVERIFY2(buddyOf && buddyOf->buddy() == w, qPrintable(w->objectName()));
     }
     QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(u' ')));
-    QVERIFY(inputs > onPage);  // the output box
+    QVERIFY(inputs > onPage);                        // the output box
     if (page != 1 && page < 5) QVERIFY(onPage > 0);  // page 1 holds only radio buttons
   }
 
   void namesOfSomeInputs_data() {
     QTest::addColumn<QString>("input");
     QTest::addColumn<QString>("name");
-    QTest::newRow("edit") << "编辑框3" << "个数";
-    QTest::newRow("lower-case edit") << "编辑框2" << "标识";
-    QTest::newRow("drop-down list") << "组合框13" << "频道类型";
-    QTest::newRow("check box: its caption") << "选择框1" << "简介";
-    QTest::newRow("output box") << "编辑框1" << "输出标签";
-    QTest::newRow("read-only hint, no label before it") << "编辑框40" << "提示";
+    QTest::newRow("edit") << "编辑框3"
+                          << "个数";
+    QTest::newRow("lower-case edit") << "编辑框2"
+                                     << "标识";
+    QTest::newRow("drop-down list") << "组合框13"
+                                    << "频道类型";
+    QTest::newRow("check box: its caption") << "选择框1"
+                                            << "简介";
+    QTest::newRow("output box") << "编辑框1"
+                                << "输出标签";
+    QTest::newRow("read-only hint, no label before it") << "编辑框40"
+                                                        << "提示";
   }
   void namesOfSomeInputs() {
     QFETCH(QString, input);

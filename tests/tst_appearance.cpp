@@ -3,13 +3,13 @@
 #include <QGroupBox>
 #include <cmath>
 
+#include <QMenuBar>
+#include <QTabBar>
+#include "fixture.h"
 #include "gui/pictures.h"
 #include "gui/skin/style.h"
 #include "gui/skin/theme.h"
-#include <QMenuBar>
-#include <QTabBar>
 #include "gui/windows.h"
-#include "fixture.h"
 
 // Closes the modal windows still open, each a failure of the test.
 static void closeLeftOpen() {
@@ -155,7 +155,8 @@ class TestAppearance : public QObject {
     QVERIFY(!picture.isNull());
     for (QPoint p : {QPoint(3, 41), QPoint(2, 500 - 19)}) {
       const QPoint at = client->mapTo(&t.w, p);
-      QCOMPARE(QColor(shot.pixel(at)).name(), QColor(picture.pixel(p.x() % picture.width(), p.y() % picture.height())).name());
+      QCOMPARE(QColor(shot.pixel(at)).name(),
+               QColor(picture.pixel(p.x() % picture.width(), p.y() % picture.height())).name());
     }
     const int barBottom = t.w.menuBar()->geometry().bottom();
     QCOMPARE(QColor(shot.pixel(200, barBottom)).name(), theme.border.name());
@@ -185,19 +186,21 @@ class TestAppearance : public QObject {
     Window t;
     for (int round = 0; round < 2; ++round) {
       QImage shown;
-      const bool opened = withModal([&] { t.click("按钮4"); }, [&](QDialog* d) {
-        QCOMPARE(d->windowTitle(), QStringLiteral("CSS、JS、图片路径"));
-        QCOMPARE(d->size(), QSize(447, 124));
-        QCOMPARE(d->minimumSize(), d->maximumSize());
-        QVERIFY(d->isModal());
-        QVERIFY(!(d->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
-        QCOMPARE(d->windowIcon().availableSizes().size(), 5);
-        auto* picture = d->findChild<QLabel*>("图片框1");
-        QVERIFY(picture);
-        QCOMPARE(picture->geometry(), QRect(0, 0, 464, 120));
-        QCOMPARE(picture->pixmap().size(), QSize(460, 94));
-        QCOMPARE(picture->frameShape(), QFrame::NoFrame);
-      });
+      const bool opened =
+          withModal([&] { t.click("按钮4"); },
+                    [&](QDialog* d) {
+                      QCOMPARE(d->windowTitle(), QStringLiteral("CSS、JS、图片路径"));
+                      QCOMPARE(d->size(), QSize(447, 124));
+                      QCOMPARE(d->minimumSize(), d->maximumSize());
+                      QVERIFY(d->isModal());
+                      QVERIFY(!(d->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+                      QCOMPARE(d->windowIcon().availableSizes().size(), 5);
+                      auto* picture = d->findChild<QLabel*>("图片框1");
+                      QVERIFY(picture);
+                      QCOMPARE(picture->geometry(), QRect(0, 0, 464, 120));
+                      QCOMPARE(picture->pixmap().size(), QSize(460, 94));
+                      QCOMPARE(picture->frameShape(), QFrame::NoFrame);
+                    });
       if (QTest::currentTestFailed()) return;
       QVERIFY(opened);
       QTRY_COMPARE(QApplication::activeModalWidget(), nullptr);
@@ -210,16 +213,18 @@ class TestAppearance : public QObject {
     Window t;
     UrlCatcher catcher;
     QDesktopServices::setUrlHandler("http", &catcher, "open");
-    const bool opened = withModal([&] { t.w.findChild<QAction*>("版权所有")->trigger(); }, [&](QDialog* d) {
-      QCOMPARE(d->windowTitle(), QStringLiteral("版权所有"));
-      QCOMPARE(d->size(), QSize(284, 220));
-      QCOMPARE(d->minimumSize(), d->maximumSize());
-      QCOMPARE(d->findChild<QLabel*>("标签2")->text(), QStringLiteral("官方网站：http://www.zorvan.example/"));
-      auto* enter = d->findChild<QPushButton*>("按钮1");
-      QCOMPARE(enter->text(), QStringLiteral("进入官网"));
-      QCOMPARE(enter->geometry(), QRect(88, 120, 96, 32));
-      enter->click();
-    });
+    const bool opened = withModal([&] { t.w.findChild<QAction*>("版权所有")->trigger(); },
+                                  [&](QDialog* d) {
+                                    QCOMPARE(d->windowTitle(), QStringLiteral("版权所有"));
+                                    QCOMPARE(d->size(), QSize(284, 220));
+                                    QCOMPARE(d->minimumSize(), d->maximumSize());
+                                    QCOMPARE(d->findChild<QLabel*>("标签2")->text(),
+                                             QStringLiteral("官方网站：http://www.zorvan.example/"));
+                                    auto* enter = d->findChild<QPushButton*>("按钮1");
+                                    QCOMPARE(enter->text(), QStringLiteral("进入官网"));
+                                    QCOMPARE(enter->geometry(), QRect(88, 120, 96, 32));
+                                    enter->click();
+                                  });
     QDesktopServices::unsetUrlHandler("http");
     if (QTest::currentTestFailed()) return;
     QVERIFY(opened);

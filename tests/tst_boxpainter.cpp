@@ -100,21 +100,26 @@ class TestBoxPainter : public QObject {
     const Case cases[] = {
         // Square corners: where two sides meet, the later of Bottom, Right,
         // Left, Top is drawn over the earlier.
-        {"widths by side", QRect(5, 4, 24, 18), Box{fill, {3, 1, 2, 4}, {red, green, blue, magenta}, {}},
+        {"widths by side",
+         QRect(5, 4, 24, 18),
+         Box{fill, {3, 1, 2, 4}, {red, green, blue, magenta}, {}},
          {red, red, green, magenta}},
         {"rounded", QRect(4, 3, 28, 20), framed(fill, line, 4), {kNothing, kNothing, kNothing, kNothing}},
-        {"radio indicator", QRect(6, 7, 13, 13), framed(radial(blue, Qt::white), line, 6),
+        {"radio indicator",
+         QRect(6, 7, 13, 13),
+         framed(radial(blue, Qt::white), line, 6),
          {kNothing, kNothing, kNothing, kNothing}},
         // A selected tab: a wide top, rounded above, no bottom border.
-        {"tab", QRect(3, 5, 30, 16), Box{fill, {2, 1, 0, 1}, {red, line, line, line}, {4, 4, 0, 0}},
+        {"tab",
+         QRect(3, 5, 30, 16),
+         Box{fill, {2, 1, 0, 1}, {red, line, line, line}, {4, 4, 0, 0}},
          {kNothing, kNothing, line, line}},
         {"one side", QRect(7, 6, 14, 20), edged(fill, Left, line), {line, fill, fill, line}},
         // Corners larger than the box are drawn square; no fill, see-through.
         {"too round, no fill", QRect(4, 4, 26, 7), framed(Qt::NoBrush, line, 4), {line, line, line, line}},
     };
     for (const Case& c : cases)
-      for (qreal dpr : {1.0, 2.0})
-        QTest::addRow("%s, x%g", c.name, dpr) << c.rect << c.box << c.corners << dpr;
+      for (qreal dpr : {1.0, 2.0}) QTest::addRow("%s, x%g", c.name, dpr) << c.rect << c.box << c.corners << dpr;
   }
 
   // Each side's border lies inside the rectangle at its own width and
@@ -129,7 +134,10 @@ class TestBoxPainter : public QObject {
     const auto expect = [&](QPoint p, const QColor& want, const QString& where) {
       if (const QColor seen = at(image, p); seen != want)
         faults << QStringLiteral("%1 (%2, %3): %4, not %5")
-                      .arg(where).arg(p.x()).arg(p.y()).arg(nameOf(seen), nameOf(want));
+                      .arg(where)
+                      .arg(p.x())
+                      .arg(p.y())
+                      .arg(nameOf(seen), nameOf(want));
     };
     // A gradient's colour inside is not checked; a box without fill shows
     // what is behind it.
@@ -142,8 +150,8 @@ class TestBoxPainter : public QObject {
       const QString where = QStringLiteral("%1 side, depth %2").arg(QLatin1String(sideName[side]));
       const QPoint outside = inFrom(rect, side, -1);
       if (const int alpha = alphaAt(image, outside); alpha > kTrace)
-        faults << QStringLiteral("%1 (%2, %3): alpha %4")
-                      .arg(where.arg(-1)).arg(outside.x()).arg(outside.y()).arg(alpha);
+        faults
+            << QStringLiteral("%1 (%2, %3): alpha %4").arg(where.arg(-1)).arg(outside.x()).arg(outside.y()).arg(alpha);
       for (int d = 0; d < width; ++d) expect(inFrom(rect, side, d), box.color[side], where.arg(d));
       if (fill) expect(inFrom(rect, side, width), *fill, where.arg(width));
     }

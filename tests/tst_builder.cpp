@@ -2,10 +2,10 @@
 // lower-case input, the English-only hint, captions, and click handlers.
 #include <QRadioButton>
 
-#include "gui/fieldfilters.h"
-#include "gui/builder.h"
 #include "core/headless.h"
 #include "fixture.h"
+#include "gui/builder.h"
+#include "gui/fieldfilters.h"
 
 // A bare page built from rows, with its own output box and status label.
 struct Built {
@@ -22,7 +22,9 @@ struct Built {
     QApplication::setActiveWindow(&host);
   }
   template <class T = QWidget>
-  T* get(const QString& name) { return qobject_cast<T*>(controls.value(name)); }
+  T* get(const QString& name) {
+    return qobject_cast<T*>(controls.value(name));
+  }
 };
 
 class TestBuilder : public QObject {
@@ -33,10 +35,14 @@ class TestBuilder : public QObject {
   void integerInput_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("kept");
-    QTest::newRow("digits") << "0123456789" << "0123456789";
-    QTest::newRow("minus") << "-12" << "-12";
-    QTest::newRow("letters and blanks dropped") << "1a b2.c" << "12";
-    QTest::newRow("chinese dropped") << "条3数" << "3";
+    QTest::newRow("digits") << "0123456789"
+                            << "0123456789";
+    QTest::newRow("minus") << "-12"
+                           << "-12";
+    QTest::newRow("letters and blanks dropped") << "1a b2.c"
+                                                << "12";
+    QTest::newRow("chinese dropped") << "条3数"
+                                     << "3";
   }
   void integerInput() {
     QFETCH(QString, typed);
@@ -95,13 +101,14 @@ class TestBuilder : public QObject {
 
   void controlsAndInitialState() {
     Built b({
-        zt::group("g", "组", {1, 2, 300, 200}, {
-            zt::check("c1", "隐藏", {5, 5, 50, 24}),
-            zt::check("c2", "简介", {5, 30, 50, 24}, true),
-            zt::combo("l", {5, 60, 80, 20}, {"默认", "ID倒序", "时间倒序"}, 2),
-            zt::edit("hidden", {5, 90, 20, 20}, zt::kHidden, "stored"),
-            zt::radio("r", "分页CSS\r\n", {5, 120, 80, 24}, zt::fixed("x")),
-        }),
+        zt::group("g", "组", {1, 2, 300, 200},
+                  {
+                      zt::check("c1", "隐藏", {5, 5, 50, 24}),
+                      zt::check("c2", "简介", {5, 30, 50, 24}, true),
+                      zt::combo("l", {5, 60, 80, 20}, {"默认", "ID倒序", "时间倒序"}, 2),
+                      zt::edit("hidden", {5, 90, 20, 20}, zt::kHidden, "stored"),
+                      zt::radio("r", "分页CSS\r\n", {5, 120, 80, 24}, zt::fixed("x")),
+                  }),
     });
     QCOMPARE(b.get("g")->geometry(), QRect(1, 2, 300, 200));
     QCOMPARE(b.get("c1")->parentWidget(), b.get("g"));

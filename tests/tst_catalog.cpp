@@ -115,10 +115,14 @@ class TestCatalog : public QObject {
   void labels_data() {
     QTest::addColumn<QString>("input");
     QTest::addColumn<QString>("label");
-    QTest::newRow("edit") << "编辑框3" << "个数";
-    QTest::newRow("combo") << "组合框16" << "频道类型";
-    QTest::newRow("check box: its own caption") << "选择框3" << "无下级则调用同级";
-    QTest::newRow("nested group") << "编辑框11" << "标题字数";
+    QTest::newRow("edit") << "编辑框3"
+                          << "个数";
+    QTest::newRow("combo") << "组合框16"
+                           << "频道类型";
+    QTest::newRow("check box: its own caption") << "选择框3"
+                                                << "无下级则调用同级";
+    QTest::newRow("nested group") << "编辑框11"
+                                  << "标题字数";
   }
   void labels() {
     QFETCH(QString, input);

@@ -82,13 +82,17 @@ class TestContent : public QObject {
     QCOMPARE(t.find<QAbstractButton>("按钮16")->text(), QStringLiteral("生成"));
     QCOMPARE(t.find("按钮16")->geometry(), QRect(130, 26, 44, 20));
 
-    const struct { const char* name; const char* caption; QPoint at; } radios[] = {
-        {"单选框87", "文章标题", {15, 47}},  {"单选框86", "发布时间", {114, 47}},
-        {"单选框65", "正文内容", {211, 47}}, {"单选框88", "点击次数", {310, 47}},
-        {"单选框89", "上下篇", {409, 47}},   {"单选框85", "文章简介", {15, 81}},
-        {"单选框90", "栏目名称", {114, 81}}, {"单选框91", "所属栏目ID", {211, 81}},
-        {"单选框83", "评论功能", {310, 81}}, {"单选框82", "评论列表", {409, 81}},
-        {"单选框84", "内容分页", {15, 115}}, {"单选框63", "缩略图", {114, 115}},
+    const struct {
+      const char* name;
+      const char* caption;
+      QPoint at;
+    } radios[] = {
+        {"单选框87", "文章标题", {15, 47}},   {"单选框86", "发布时间", {114, 47}},
+        {"单选框65", "正文内容", {211, 47}},  {"单选框88", "点击次数", {310, 47}},
+        {"单选框89", "上下篇", {409, 47}},    {"单选框85", "文章简介", {15, 81}},
+        {"单选框90", "栏目名称", {114, 81}},  {"单选框91", "所属栏目ID", {211, 81}},
+        {"单选框83", "评论功能", {310, 81}},  {"单选框82", "评论列表", {409, 81}},
+        {"单选框84", "内容分页", {15, 115}},  {"单选框63", "缩略图", {114, 115}},
         {"单选框99", "当前位置", {211, 115}},
     };
     for (const auto& r : radios) {
@@ -163,11 +167,16 @@ class TestContent : public QObject {
   void fixedTexts_data() {
     QTest::addColumn<QString>("radio");
     QTest::addColumn<QString>("text");
-    QTest::newRow("单选框90 栏目名称") << "单选框90" << "{$type['classname']}";
-    QTest::newRow("单选框91 所属栏目ID") << "单选框91" << "{$type['tid']}";
-    QTest::newRow("单选框84 内容分页") << "单选框84" << "{$pages}";
-    QTest::newRow("单选框63 缩略图") << "单选框63" << "{$article['litpic']}";
-    QTest::newRow("单选框99 当前位置") << "单选框99" << "{$positions}";
+    QTest::newRow("单选框90 栏目名称") << "单选框90"
+                                       << "{$type['classname']}";
+    QTest::newRow("单选框91 所属栏目ID") << "单选框91"
+                                         << "{$type['tid']}";
+    QTest::newRow("单选框84 内容分页") << "单选框84"
+                                       << "{$pages}";
+    QTest::newRow("单选框63 缩略图") << "单选框63"
+                                     << "{$article['litpic']}";
+    QTest::newRow("单选框99 当前位置") << "单选框99"
+                                       << "{$positions}";
     QTest::newRow("单选框89 上下篇") << "单选框89" << kPrevNext;
     QTest::newRow("单选框82 评论列表") << "单选框82" << kCommentList;
   }
@@ -248,10 +257,9 @@ class TestContent : public QObject {
     QVERIFY(!css.contains('<'));
     // Each selector stands in a selector list (followed by ',' or '{').
     const QStringList selectors = {
-        ".content div.c,", ".comment div.c{", ".content ul.c,", ".comment ul.c{",
-        ".content .t,", ".comment .t{", ".comment{", ".comment .i dl{", ".comment .i dl dt{",
-        ".comment .i dl dd{", ".comment .list{", ".comment .list dl{", ".comment .list dl dt{",
-        ".comment .list dl dd{"};
+        ".content div.c,", ".comment div.c{",    ".content ul.c,",        ".comment ul.c{",       ".content .t,",
+        ".comment .t{",    ".comment{",          ".comment .i dl{",       ".comment .i dl dt{",   ".comment .i dl dd{",
+        ".comment .list{", ".comment .list dl{", ".comment .list dl dt{", ".comment .list dl dd{"};
     expectInOrder(css, selectors);
     QCOMPARE(css.count('{'), css.count('}'));
     QCOMPARE(css.count('{'), 11);
@@ -271,53 +279,52 @@ class TestContent : public QObject {
     QCOMPARE(block.count("{if("), 1);
     QCOMPARE(block.count("{else}"), 1);
     QCOMPARE(block.count("{/if}"), 1);
-    expectInOrder(block, {"index.php?c=comment&m={$molds}", "include/vercode.php",
-                          "article/ajax_comment.html"});
+    expectInOrder(block, {"index.php?c=comment&m={$molds}", "include/vercode.php", "article/ajax_comment.html"});
   }
 
   void commentBlockMarkup() {
     const QString block = commentBlock();
     const QString markup = block.mid(block.indexOf("<div class=\"comment\">"));
-    expectInOrder(markup, {
-        "<div class=\"comment\">",
-        "<div class=\"t c\">文章评论</div>",
-        "<div class=\"i c\">",
-        "<script type=\"text/javascript\">",
-        "function comment_ret(){",
-        "alert('请输入评论内容！')",
-        "alert('请输入验证码！')",
-        ".length>500",
-        "alert('评论内容不能超过500字！')",
-        "</script>",
-        "<form name=\"comment\" method=\"post\" action=\"{$GLOBALS['WWW']}index.php?c=comment&m={$molds}\"",
-        "onsubmit=\"return comment_ret();\"",
-        "<input type=\"hidden\" name=\"aid\" value=\"{$article['id']}\" />",
-        "内容:",
-        "<textarea name=\"body\"",
-        "{if($GLOBALS['G_QV']['vercode']==1)}",
-        "验证码:",
-        "name=\"vercode\" class=\"inp\"",
-        "<img src=\"{$GLOBALS['WWW']}include/vercode.php\" id=\"vercodeimg\" width=\"58\" height=\"24\" "
-        "onclick=\"newvercode();\"",
-        "<script type=\"text/javascript\">",
-        "function newvercode(){",
-        "site_dir",
-        "document.getElementById('vercodeimg').src=",
-        "'include/vercode.php?a='+Math.random()",
-        "setTimeout(newvercode,1000);",
-        "</script>",
-        "{else}<dt>&nbsp;</dt>",
-        "{/if}",
-        "<input type=\"submit\" value=\"提交\" class=\"btnmini\" />",
-        "</form>",
-        "<div id=\"comment\"></div>",
-        "ajax_comment('comment','article',{$article['id']},1,'article/ajax_comment.html');",
-        "</script></div>",
-    });
+    expectInOrder(
+        markup, {
+                    "<div class=\"comment\">",
+                    "<div class=\"t c\">文章评论</div>",
+                    "<div class=\"i c\">",
+                    "<script type=\"text/javascript\">",
+                    "function comment_ret(){",
+                    "alert('请输入评论内容！')",
+                    "alert('请输入验证码！')",
+                    ".length>500",
+                    "alert('评论内容不能超过500字！')",
+                    "</script>",
+                    "<form name=\"comment\" method=\"post\" action=\"{$GLOBALS['WWW']}index.php?c=comment&m={$molds}\"",
+                    "onsubmit=\"return comment_ret();\"",
+                    "<input type=\"hidden\" name=\"aid\" value=\"{$article['id']}\" />",
+                    "内容:",
+                    "<textarea name=\"body\"",
+                    "{if($GLOBALS['G_QV']['vercode']==1)}",
+                    "验证码:",
+                    "name=\"vercode\" class=\"inp\"",
+                    "<img src=\"{$GLOBALS['WWW']}include/vercode.php\" id=\"vercodeimg\" width=\"58\" height=\"24\" "
+                    "onclick=\"newvercode();\"",
+                    "<script type=\"text/javascript\">",
+                    "function newvercode(){",
+                    "site_dir",
+                    "document.getElementById('vercodeimg').src=",
+                    "'include/vercode.php?a='+Math.random()",
+                    "setTimeout(newvercode,1000);",
+                    "</script>",
+                    "{else}<dt>&nbsp;</dt>",
+                    "{/if}",
+                    "<input type=\"submit\" value=\"提交\" class=\"btnmini\" />",
+                    "</form>",
+                    "<div id=\"comment\"></div>",
+                    "ajax_comment('comment','article',{$article['id']},1,'article/ajax_comment.html');",
+                    "</script></div>",
+                });
     // Opened and closed alike, and the form check runs before the form.
     for (const char* element : {"div", "dl", "dt", "dd", "form", "script", "textarea"})
-      QVERIFY2(markup.count(QString("<%1").arg(element)) == markup.count(QString("</%1>").arg(element)),
-               element);
+      QVERIFY2(markup.count(QString("<%1").arg(element)) == markup.count(QString("</%1>").arg(element)), element);
     // The vercode part holds no closing of what it did not open.
     const QString vercode = markup.section("{if($GLOBALS['G_QV']['vercode']==1)}", 1).section("{else}", 0, 0);
     QCOMPARE(vercode.count("<dd"), vercode.count("</dd>"));

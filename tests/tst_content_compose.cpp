@@ -16,8 +16,8 @@ class TestContentCompose : public QObject {
     QTest::addColumn<QString>("text");
     const QString records[] = {"article", "product", "channel"};
     const char* fields[] = {"title", "addtime", "body", "description", "hits"};
-    const RecordField order[] = {RecordField::Title, RecordField::AddTime, RecordField::Body,
-                                 RecordField::Description, RecordField::Hits};
+    const RecordField order[] = {RecordField::Title, RecordField::AddTime, RecordField::Body, RecordField::Description,
+                                 RecordField::Hits};
     for (int type = 0; type < 3; ++type)
       for (int i = 0; i < 5; ++i)
         QTest::addRow("%s %s", fields[i], qPrintable(records[type]))
@@ -31,8 +31,7 @@ class TestContentCompose : public QObject {
   }
 
   void recordTagOutsideTheList() {
-    for (int type : {-1, 3, 100})
-      QVERIFY(!zt::content::recordTag(RecordField::Title, type).has_value());
+    for (int type : {-1, 3, 100}) QVERIFY(!zt::content::recordTag(RecordField::Title, type).has_value());
   }
 
   void recordNames() {
@@ -46,12 +45,18 @@ class TestContentCompose : public QObject {
   void customFieldComposer_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("text");
-    QTest::newRow("name") << "price" << "{$channel['price']}";
-    QTest::newRow("chinese name") << "价格" << "{$channel['价格']}";
-    QTest::newRow("blanks count as filled in") << "   " << "{$channel['   ']}";
-    QTest::newRow("blanks kept around the name") << " a b " << "{$channel[' a b ']}";
-    QTest::newRow("quote not escaped") << "a'b" << "{$channel['a'b']}";
-    QTest::newRow("empty") << "" << "  你还没有输入字段名";
+    QTest::newRow("name") << "price"
+                          << "{$channel['price']}";
+    QTest::newRow("chinese name") << "价格"
+                                  << "{$channel['价格']}";
+    QTest::newRow("blanks count as filled in") << "   "
+                                               << "{$channel['   ']}";
+    QTest::newRow("blanks kept around the name") << " a b "
+                                                 << "{$channel[' a b ']}";
+    QTest::newRow("quote not escaped") << "a'b"
+                                       << "{$channel['a'b']}";
+    QTest::newRow("empty") << ""
+                           << "  你还没有输入字段名";
     QTest::newRow("missing") << QString() << "  你还没有输入字段名";
   }
   void customFieldComposer() {

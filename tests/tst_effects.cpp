@@ -1,15 +1,15 @@
 // Page "网站特效": the five stored snippets through their radio buttons, and
 // the three kit buttons writing into a download folder of the test's own.
+#include <unistd.h>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <unistd.h>
 
-#include "gui/kits/kits.h"
 #include "fixture.h"
+#include "gui/kits/kits.h"
 
 namespace {
 
@@ -38,9 +38,15 @@ void kitRows() {
   QTest::addColumn<QString>("button");
   QTest::addColumn<QString>("file");
   QTest::addColumn<QString>("resource");
-  QTest::newRow("按钮18 focus.swf") << "按钮18" << "focus.swf" << ":/kits/focus.swf";
-  QTest::newRow("按钮13 1qq.zip") << "按钮13" << "1qq.zip" << ":/kits/1qq.zip";
-  QTest::newRow("按钮19 banner.zip") << "按钮19" << "banner.zip" << ":/kits/banner.zip";
+  QTest::newRow("按钮18 focus.swf") << "按钮18"
+                                    << "focus.swf"
+                                    << ":/kits/focus.swf";
+  QTest::newRow("按钮13 1qq.zip") << "按钮13"
+                                  << "1qq.zip"
+                                  << ":/kits/1qq.zip";
+  QTest::newRow("按钮19 banner.zip") << "按钮19"
+                                     << "banner.zip"
+                                     << ":/kits/banner.zip";
 }
 
 }  // namespace
@@ -85,7 +91,11 @@ class TestEffects : public QObject {
     Window t;
     auto* tabs = t.find<QTabWidget>("选择夹1");
     QCOMPARE(tabs->tabText(5), QStringLiteral("网站特效"));
-    const struct { const char* name; const char* caption; QRect place; } controls[] = {
+    const struct {
+      const char* name;
+      const char* caption;
+      QRect place;
+    } controls[] = {
         {"分组框24", "网页特效", {5, 31, 480, 60}},
         {"分组框26", "在线QQ和全屏banner", {5, 99, 480, 64}},
         {"分组框27", "滚动代码", {5, 179, 480, 64}},
@@ -98,10 +108,12 @@ class TestEffects : public QObject {
       // The builder takes the tab strip off the given place, nothing else.
       QCOMPARE(QRect(g->x(), g->mapTo(tabs, QPoint()).y(), g->width(), g->height()), c.place);
     }
-    const struct { const char* name; const char* caption; } buttons[] = {
-        {"单选框96", "产品滚动"}, {"单选框97", "图片轮播"}, {"按钮18", "获取flash"},
-        {"单选框105", "调用代码"}, {"按钮13", "获取文件"}, {"单选框106", "全屏banner"},
-        {"按钮19", "获取文件"}, {"单选框107", "滚动代码"},
+    const struct {
+      const char* name;
+      const char* caption;
+    } buttons[] = {
+        {"单选框96", "产品滚动"}, {"单选框97", "图片轮播"},    {"按钮18", "获取flash"}, {"单选框105", "调用代码"},
+        {"按钮13", "获取文件"},   {"单选框106", "全屏banner"}, {"按钮19", "获取文件"},  {"单选框107", "滚动代码"},
     };
     for (const auto& b : buttons) {
       auto* w = t.find<QAbstractButton>(b.name);
@@ -126,20 +138,21 @@ class TestEffects : public QObject {
     QTest::newRow("编辑框4 product strip")
         << "单选框96" << 1753 << 60 << "\t      <!--最新图文代码开始-->"
         << "      <!--最新图文代码结束-->\t"
-        << QStringList{"\r\n          \r\n\t\t  \r\n\t\t\t{loop table=\"article\" image=\"1\" tid=\"3\" limit=\"15\"}\r\n",
-                       "{fun newstr($v['title'],10)} </a> \r\n", "\t  {/loop}\r\n",
-                       "</script>\r\n\t\r\n\r\n      <!--"};
+        << QStringList{
+               "\r\n          \r\n\t\t  \r\n\t\t\t{loop table=\"article\" image=\"1\" tid=\"3\" limit=\"15\"}\r\n",
+               "{fun newstr($v['title'],10)} </a> \r\n", "\t  {/loop}\r\n", "</script>\r\n\t\r\n\r\n      <!--"};
     QTest::newRow("编辑框43 flash carousel")
         << "单选框97" << 1779 << 21
         << "<!--在试用本图片轮播的时候需要先把focus.swf复制到图片文件夹下，点击后面的获取flash-->"
         << "</script> "
-        << QStringList{"codebase=\"http://fpdownload.macromedia.com/pub/shockwave/cabs/flash/swflash.cab#version=6,0,0,0\"",
-                       "pluginspage=\"http://www.macromedia.com/go/getflashplayer\"",
-                       "      var focus_width=980\t\t//flash的宽度\r\n",
-                       "src=\"{$GLOBALS['skin']}images/focus.swf\"></embed>');\r\n"};
+        << QStringList{
+               "codebase=\"http://fpdownload.macromedia.com/pub/shockwave/cabs/flash/swflash.cab#version=6,0,0,0\"",
+               "pluginspage=\"http://www.macromedia.com/go/getflashplayer\"",
+               "      var focus_width=980\t\t//flash的宽度\r\n",
+               "src=\"{$GLOBALS['skin']}images/focus.swf\"></embed>');\r\n"};
     QTest::newRow("编辑框50 service panel")
-        << "单选框105" << 947 << 18
-        << "<link href=\"style/index.css\" rel=\"stylesheet\" type=\"text/css\" />" << "</div>"
+        << "单选框105" << 947 << 18 << "<link href=\"style/index.css\" rel=\"stylesheet\" type=\"text/css\" />"
+        << "</div>"
         << QStringList{"\r\n" + chat + "\r\n" + chat + "\r\n" + chat + "\r\n        <li class=\"weixin\">",
                        "<script src=\"style/jquery.js\"></script>\r\n<script src=\"style/kefu.js\"></script>\r\n",
                        "<a href=\"javascript:void(0)\" class=\"keifu_close\"></a>"};
@@ -149,17 +162,15 @@ class TestEffects : public QObject {
         << "</div>"
         << QStringList{"\" />\r\n\r\n<script type=\"text/javascript\" src=\"style/jquery-1.8.3.min.js\"></script>",
                        "<img src=\"images/slides/slide3.jpg\" alt=\"\" />\t\t\t\t\t\t\t\t\t\r\n",
-                       "slide6.jpg\" alt=\"\" />\t \r\n\t\t\t\t</li>\t\t\t\t\t\r\n\t\t\t</ul>",
-                       "\t\t\t\t</li>\t\r\n"};
-    QTest::newRow("编辑框52 marquee")
-        << "单选框107" << 171 << 1
-        << "<marquee direction=\"left\" align=\"bottom\" height=\"25\" width=\"100%\" "
-           "onmouseout=\"this.start()\" onmouseover=\"this.stop()\" scrollamount=\"4\" "
-           "scrolldelay=\"1\">这个地方是滚动内容</marquee>\r"
-        << "<marquee direction=\"left\" align=\"bottom\" height=\"25\" width=\"100%\" "
-           "onmouseout=\"this.start()\" onmouseover=\"this.stop()\" scrollamount=\"4\" "
-           "scrolldelay=\"1\">这个地方是滚动内容</marquee>\r"
-        << QStringList{};
+                       "slide6.jpg\" alt=\"\" />\t \r\n\t\t\t\t</li>\t\t\t\t\t\r\n\t\t\t</ul>", "\t\t\t\t</li>\t\r\n"};
+    QTest::newRow("编辑框52 marquee") << "单选框107" << 171 << 1
+                                      << "<marquee direction=\"left\" align=\"bottom\" height=\"25\" width=\"100%\" "
+                                         "onmouseout=\"this.start()\" onmouseover=\"this.stop()\" scrollamount=\"4\" "
+                                         "scrolldelay=\"1\">这个地方是滚动内容</marquee>\r"
+                                      << "<marquee direction=\"left\" align=\"bottom\" height=\"25\" width=\"100%\" "
+                                         "onmouseout=\"this.start()\" onmouseover=\"this.stop()\" scrollamount=\"4\" "
+                                         "scrolldelay=\"1\">这个地方是滚动内容</marquee>\r"
+                                      << QStringList{};
   }
   void snippets() {
     QFETCH(QString, radio);
@@ -205,7 +216,6 @@ class TestEffects : public QObject {
   void kitWrittenWholeAndFolderShown_data() { kitRows(); }
   void kitReplacesAnExistingFile_data() { kitRows(); }
 
-
   // The download folder is made, the kit written whole, the folder shown;
   // the output box, clipboard and status bar stay as they were.
   void kitWrittenWholeAndFolderShown() {
@@ -220,8 +230,7 @@ class TestEffects : public QObject {
     const auto seen = t.warned([&] { t.click(button); });
     QVERIFY(!seen.shown);
     QCOMPARE(fileBytes(downloads + "/" + file), kit);
-    QCOMPARE(QDir(downloads).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
-             QStringList{file});
+    QCOMPARE(QDir(downloads).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{file});
     QCOMPARE(openedUrls, QList<QUrl>{QUrl::fromLocalFile(downloads)});
     QCOMPARE(t.box(), QStringLiteral("old text"));
     QCOMPARE(Window::clipboard(), QStringLiteral("old text"));
@@ -274,8 +283,7 @@ class TestEffects : public QObject {
     const auto seen = t.warned([&] { t.click("按钮13"); });
     expectRefusal(seen, downloads + "/1qq.zip", "Permission denied");
     QCOMPARE(fileBytes(downloads + "/1qq.zip"), QByteArray("the user's own file"));
-    QCOMPARE(QDir(downloads).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
-             QStringList{"1qq.zip"});
+    QCOMPARE(QDir(downloads).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{"1qq.zip"});
     QCOMPARE(openedUrls.size(), 0);
     QCOMPARE(t.box(), QStringLiteral("old text"));
     QCOMPARE(t.status(), QStringLiteral("    复制成功"));

@@ -96,14 +96,12 @@ class Inflater {
     throw std::runtime_error("bad code");
   }
   void codes(const Huffman& lit, const Huffman& dist) {
-    static const int lbase[] = {3, 4, 5, 6, 7, 8, 9, 10, 11, 13, 15, 17, 19, 23, 27, 31,
-                                35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
-    static const int lext[] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2,
-                               3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
-    static const int dbase[] = {1, 2, 3, 4, 5, 7, 9, 13, 17, 25, 33, 49, 65, 97, 129,
-                                193, 257, 385, 513, 769, 1025, 1537, 2049, 3073, 4097,
-                                6145, 8193, 12289, 16385, 24577};
-    static const int dext[] = {0, 0, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6,
+    static const int lbase[] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
+                                31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
+    static const int lext[] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
+    static const int dbase[] = {1,   2,   3,   4,   5,   7,    9,    13,   17,   25,   33,   49,   65,    97,    129,
+                                193, 257, 385, 513, 769, 1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
+    static const int dext[] = {0, 0, 0, 0, 1, 1, 2, 2,  3,  3,  4,  4,  5,  5,  6,
                                6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
     for (;;) {
       int sym = decode(lit);
@@ -204,8 +202,8 @@ QList<ZipEntry> readZip(const QByteArray& zip) {
     at += 46 + nameLen + extra + comment;
 
     if (u32(zip, local) != 0x04034b50 || zip.mid(local + 30, u16(zip, local + 26)) != name ||
-        u16(zip, local + 8) != method || u32(zip, local + 14) != crc ||
-        u32(zip, local + 18) != packed || u32(zip, local + 22) != size)
+        u16(zip, local + 8) != method || u32(zip, local + 14) != crc || u32(zip, local + 18) != packed ||
+        u32(zip, local + 22) != size)
       throw std::runtime_error("local header disagrees with directory");
     const QByteArray raw = zip.mid(local + 30 + u16(zip, local + 26) + u16(zip, local + 28), packed);
     if (raw.size() != qsizetype(packed)) throw std::runtime_error("data cut off");
@@ -265,17 +263,26 @@ class TestEffectsKits : public QObject {
     QTest::addColumn<QString>("kit");
     QTest::addColumn<QStringList>("manifest");
     QTest::newRow("1qq.zip") << ":/kits/1qq.zip"
-        << QStringList{"images/", "images/keifu.png", "images/keifu.psd", "images/qq.png",
-                       "images/qrcode.jpg", "style/", "style/index.css", "style/jquery.js",
-                       "style/kefu.js"};
+                             << QStringList{"images/",         "images/keifu.png",  "images/keifu.psd",
+                                            "images/qq.png",   "images/qrcode.jpg", "style/",
+                                            "style/index.css", "style/jquery.js",   "style/kefu.js"};
     QTest::newRow("banner.zip") << ":/kits/banner.zip"
-        << QStringList{"images/", "images/loader.gif", "images/nivo-preloader.gif",
-                       "images/slider-left-arrow.png", "images/slider-right-arrow.png",
-                       "images/slides/", "images/slides/slide1.jpg", "images/slides/slide2.jpg",
-                       "images/slides/slide3.jpg", "images/slides/slide5.jpg",
-                       "images/slides/slide6.jpg", "style/", "style/banner.js",
-                       "style/jquery-1.8.3.min.js", "style/jquery.banner.revolution.min.js",
-                       "style/style.css"};
+                                << QStringList{"images/",
+                                               "images/loader.gif",
+                                               "images/nivo-preloader.gif",
+                                               "images/slider-left-arrow.png",
+                                               "images/slider-right-arrow.png",
+                                               "images/slides/",
+                                               "images/slides/slide1.jpg",
+                                               "images/slides/slide2.jpg",
+                                               "images/slides/slide3.jpg",
+                                               "images/slides/slide5.jpg",
+                                               "images/slides/slide6.jpg",
+                                               "style/",
+                                               "style/banner.js",
+                                               "style/jquery-1.8.3.min.js",
+                                               "style/jquery.banner.revolution.min.js",
+                                               "style/style.css"};
   }
   void manifests() {
     QFETCH(QString, kit);
@@ -303,14 +310,14 @@ class TestEffectsKits : public QObject {
     QTest::addColumn<QByteArray>("format");
     for (const char* n : {"images/keifu.png", "images/qq.png"})
       QTest::newRow(n) << ":/kits/1qq.zip" << n << QByteArray("png");
-    QTest::newRow("images/qrcode.jpg") << ":/kits/1qq.zip" << "images/qrcode.jpg" << QByteArray("jpeg");
+    QTest::newRow("images/qrcode.jpg") << ":/kits/1qq.zip"
+                                       << "images/qrcode.jpg" << QByteArray("jpeg");
     for (const char* n : {"images/loader.gif", "images/nivo-preloader.gif"})
       QTest::newRow(n) << ":/kits/banner.zip" << n << QByteArray("gif");
     for (const char* n : {"images/slider-left-arrow.png", "images/slider-right-arrow.png"})
       QTest::newRow(n) << ":/kits/banner.zip" << n << QByteArray("png");
-    for (const char* n : {"images/slides/slide1.jpg", "images/slides/slide2.jpg",
-                          "images/slides/slide3.jpg", "images/slides/slide5.jpg",
-                          "images/slides/slide6.jpg"})
+    for (const char* n : {"images/slides/slide1.jpg", "images/slides/slide2.jpg", "images/slides/slide3.jpg",
+                          "images/slides/slide5.jpg", "images/slides/slide6.jpg"})
       QTest::newRow(n) << ":/kits/banner.zip" << n << QByteArray("jpeg");
   }
   void pictures() {
@@ -334,18 +341,18 @@ class TestEffectsKits : public QObject {
     QVERIFY(psd.startsWith("8BPS"));
     auto be16 = [&](int at) { return qFromBigEndian<quint16>(psd.constData() + at); };
     auto be32 = [&](int at) { return qFromBigEndian<quint32>(psd.constData() + at); };
-    QCOMPARE(be16(4), 1);                             // version
-    QCOMPARE(be16(12), 4);                            // RGB and alpha
+    QCOMPARE(be16(4), 1);   // version
+    QCOMPARE(be16(12), 4);  // RGB and alpha
     QCOMPARE(int(be32(14)), png.height());
     QCOMPARE(int(be32(18)), png.width());
-    QCOMPARE(be16(22), 8);                            // bits a channel
-    QCOMPARE(be16(24), 3);                            // RGB
+    QCOMPARE(be16(22), 8);  // bits a channel
+    QCOMPARE(be16(24), 3);  // RGB
     qsizetype at = 26;
-    at += 4 + be32(at);                               // colour mode data
-    at += 4 + be32(at);                               // image resources
+    at += 4 + be32(at);  // colour mode data
+    at += 4 + be32(at);  // image resources
     const quint32 layerSection = be32(at);
     QVERIFY(layerSection > 0 && at + 4 + layerSection < quint32(psd.size()));
-    QVERIFY(qAbs(qint16(be16(at + 8))) >= 2);         // layers
+    QVERIFY(qAbs(qint16(be16(at + 8))) >= 2);  // layers
   }
 
   // Whatever the snippets and style sheets load from the kit is in it.
@@ -353,15 +360,16 @@ class TestEffectsKits : public QObject {
     QTest::addColumn<QString>("kit");
     QTest::addColumn<QString>("snippet");
     QTest::addColumn<QStringList>("expected");
-    QTest::newRow("编辑框50") << ":/kits/1qq.zip" << "servicepanel.txt"
-        << QStringList{"style/index.css", "style/jquery.js", "style/kefu.js", "images/qq.png",
-                       "images/qrcode.jpg"};
-    QTest::newRow("编辑框51") << ":/kits/banner.zip" << "banner.txt"
-        << QStringList{"style/style.css", "style/jquery-1.8.3.min.js",
-                       "style/jquery.banner.revolution.min.js", "style/banner.js",
-                       "images/slides/slide3.jpg", "images/slides/slide5.jpg",
-                       "images/slides/slide2.jpg", "images/slides/slide1.jpg",
-                       "images/slides/slide6.jpg"};
+    QTest::newRow("编辑框50") << ":/kits/1qq.zip"
+                              << "servicepanel.txt"
+                              << QStringList{"style/index.css", "style/jquery.js", "style/kefu.js", "images/qq.png",
+                                             "images/qrcode.jpg"};
+    QTest::newRow("编辑框51")
+        << ":/kits/banner.zip"
+        << "banner.txt"
+        << QStringList{"style/style.css",          "style/jquery-1.8.3.min.js", "style/jquery.banner.revolution.min.js",
+                       "style/banner.js",          "images/slides/slide3.jpg",  "images/slides/slide5.jpg",
+                       "images/slides/slide2.jpg", "images/slides/slide1.jpg",  "images/slides/slide6.jpg"};
   }
   void snippetsFindTheirFiles() {
     QFETCH(QString, kit);
@@ -392,17 +400,15 @@ class TestEffectsKits : public QObject {
     QCOMPARE(entry(banner, "style/jquery-1.8.3.min.js"), jquery);
     // The panel's script works on the panel's classes.
     const QByteArray kefu = entry(service, "style/kefu.js");
-    for (const char* c : {".keifu", ".keifu_close", ".icon_keifu", ".keifu_box"})
-      QVERIFY2(kefu.contains(c), c);
+    for (const char* c : {".keifu", ".keifu_close", ".icon_keifu", ".keifu_box"}) QVERIFY2(kefu.contains(c), c);
     // The banner is started on its container, and knows every transition the
     // snippet asks for.
     QVERIFY(entry(banner, "style/banner.js").contains(".fullwidthbanner\").revolution("));
     QVERIFY(entry(banner, "style/banner.js").contains("images/loader.gif"));
     const QByteArray plugin = entry(banner, "style/jquery.banner.revolution.min.js");
     QVERIFY(plugin.contains("$.fn.revolution"));
-    for (const char* t : {"\"3dcurtain-horizontal\"", "\"3dcurtain-vertical\"", "\"papercut\"",
-                          "\"turnoff\"", "\"flyin\"", "data-slotamount", "data-masterspeed",
-                          "data-link"})
+    for (const char* t : {"\"3dcurtain-horizontal\"", "\"3dcurtain-vertical\"", "\"papercut\"", "\"turnoff\"",
+                          "\"flyin\"", "data-slotamount", "data-masterspeed", "data-link"})
       QVERIFY2(plugin.contains(t), t);
   }
 

@@ -5,15 +5,15 @@
 #include <QMenuBar>
 #include <QToolTip>
 
-#include "gui/builder.h"
 #include "core/catalog.h"
-#include "gui/finder.h"
 #include "core/headless.h"
-#include "gui/fieldfilters.h"
 #include "core/recent.h"
 #include "core/search.h"
 #include "core/text.h"
 #include "fixture.h"
+#include "gui/builder.h"
+#include "gui/fieldfilters.h"
+#include "gui/finder.h"
 #include "values.h"
 
 namespace {
@@ -50,13 +50,20 @@ class TestFinder : public QObject {
     QTest::addColumn<QString>("query");
     QTest::addColumn<QString>("first");
     QTest::addColumn<QStringList>("among");
-    QTest::newRow("caption") << "文章标题" << "单选框35" << QStringList{"单选框62", "单选框75", "单选框87"};
-    QTest::newRow("published text") << "litpic" << "单选框37" << QStringList{"单选框57", "单选框66", "单选框63"};
-    QTest::newRow("case-insensitive") << "LITPIC" << "单选框37" << QStringList{"单选框63"};
-    QTest::newRow("objectName") << "单选框35" << "单选框35" << QStringList{};
-    QTest::newRow("page and caption") << "列表页 文章标题" << "单选框62" << QStringList{};
-    QTest::newRow("ideographic space") << "列表页\u3000文章标题" << "单选框62" << QStringList{};
-    QTest::newRow("group") << "友情链接" << "按钮9" << QStringList{};
+    QTest::newRow("caption") << "文章标题"
+                             << "单选框35" << QStringList{"单选框62", "单选框75", "单选框87"};
+    QTest::newRow("published text") << "litpic"
+                                    << "单选框37" << QStringList{"单选框57", "单选框66", "单选框63"};
+    QTest::newRow("case-insensitive") << "LITPIC"
+                                      << "单选框37" << QStringList{"单选框63"};
+    QTest::newRow("objectName") << "单选框35"
+                                << "单选框35" << QStringList{};
+    QTest::newRow("page and caption") << "列表页 文章标题"
+                                      << "单选框62" << QStringList{};
+    QTest::newRow("ideographic space") << "列表页\u3000文章标题"
+                                       << "单选框62" << QStringList{};
+    QTest::newRow("group") << "友情链接"
+                           << "按钮9" << QStringList{};
   }
   void queries() {
     QFETCH(QString, query);
@@ -239,7 +246,8 @@ class TestFinder : public QObject {
     QTextDocument shown;
     shown.setDefaultFont(QToolTip::font());
     shown.setHtml(t.find("单选框102")->toolTip());
-    QVERIFY2(shown.idealWidth() <= t.w.screen()->availableGeometry().width(), qPrintable(QString::number(shown.idealWidth())));
+    QVERIFY2(shown.idealWidth() <= t.w.screen()->availableGeometry().width(),
+             qPrintable(QString::number(shown.idealWidth())));
     // Markup shows as typed, not as rich text.
     QVERIFY(tip("单选框13").startsWith("<title>{$GLOBALS['S']['title']}</title>\n<meta"));
   }
@@ -256,7 +264,8 @@ class TestFinder : public QObject {
     QTest::newRow("each line on its own") << "a\r\n" + QString(150, u'z') + "\r\r\nb"
                                           << "a\n" + QString(100, u'z') + "…\nb";
     QTest::newRow("markup") << QString(120, u'<') << QString(100, u'<') + "…";
-    QTest::newRow("blanks kept") << "  a\t b" << "  a\t b";
+    QTest::newRow("blanks kept") << "  a\t b"
+                                 << "  a\t b";
   }
   void tooltipLines() {
     QFETCH(QString, text);
@@ -325,8 +334,9 @@ class TestFinder : public QObject {
     t.w.output().setStatus("status");
     const QString box = t.box();
     auto* menu = t.w.findChild<QMenu*>("recentOutputs");
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("no recent outputs at " +
-                                                          QRegularExpression::escape(zt::RecentOutputs::defaultPath())));
+    QTest::ignoreMessage(
+        QtWarningMsg,
+        QRegularExpression("no recent outputs at " + QRegularExpression::escape(zt::RecentOutputs::defaultPath())));
     QCOMPARE(menuCaptions(menu), QStringList{"（无）"});
     QAction* none = menu->actions().first();
     QVERIFY(!none->isEnabled());

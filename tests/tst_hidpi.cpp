@@ -65,9 +65,12 @@ QString inkOutside(const QString& text, const QFont& font, const QRectF& room, Q
   if (x0 >= device.left() - 1 && x1 <= device.right() + 1 && y0 >= device.top() - 1 && y1 <= device.bottom() + 1)
     return {};
   return QStringLiteral("ink %1..%2 × %3..%4 outside 0..%5 × 0..%6 device px")
-      .arg(x0 - device.left(), 0, 'f', 1).arg(x1 - device.left(), 0, 'f', 1)
-      .arg(y0 - device.top(), 0, 'f', 1).arg(y1 - device.top(), 0, 'f', 1)
-      .arg(device.width(), 0, 'f', 1).arg(device.height(), 0, 'f', 1);
+      .arg(x0 - device.left(), 0, 'f', 1)
+      .arg(x1 - device.left(), 0, 'f', 1)
+      .arg(y0 - device.top(), 0, 'f', 1)
+      .arg(y1 - device.top(), 0, 'f', 1)
+      .arg(device.width(), 0, 'f', 1)
+      .arg(device.height(), 0, 'f', 1);
 }
 
 // Why the caption of w is not drawn whole at the device pixel ratio dpr, or
@@ -177,7 +180,10 @@ int report() {
       const QRect g = c->geometry();
       all.append(QJsonObject{{"name", c->objectName()},
                              {"parent", c->parentWidget()->objectName()},
-                             {"x", g.x()}, {"y", g.y()}, {"w", g.width()}, {"h", g.height()},
+                             {"x", g.x()},
+                             {"y", g.y()},
+                             {"w", g.width()},
+                             {"h", g.height()},
                              {"cut", cut(c, dpr)}});
     }
   };
@@ -246,7 +252,8 @@ class TestHiDpi : public QObject {
   void initTestCase() {
     base_ = reportAt("1");
     QVERIFY(base_.controls.size() > 250);
-    for (const char* name : {"单选框35", "按钮4", "单选框16", "标签1", "编辑框1"}) QVERIFY2(base_.controls.contains(name), name);
+    for (const char* name : {"单选框35", "按钮4", "单选框16", "标签1", "编辑框1"})
+      QVERIFY2(base_.controls.contains(name), name);
   }
 
   void atScale_data() {
@@ -281,8 +288,7 @@ class TestHiDpi : public QObject {
         if (a >= b || at.controls[a].parent != at.controls[b].parent) continue;
         const qreal now = overlap(at.controls[a].rect, at.controls[b].rect, at.dpr);
         const qreal before = overlap(base_.controls[a].rect, base_.controls[b].rect, 1) * at.dpr * at.dpr;
-        if (now > before + 0.5)
-          overlaps << QStringLiteral("%1/%2: %3 > %4 device px²").arg(a, b).arg(now).arg(before);
+        if (now > before + 0.5) overlaps << QStringLiteral("%1/%2: %3 > %4 device px²").arg(a, b).arg(now).arg(before);
       }
     }
     QVERIFY2(cuts.isEmpty(), qPrintable(cuts.join(u'\n')));

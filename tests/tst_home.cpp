@@ -46,8 +46,8 @@ class TestHome : public QObject {
       QCOMPARE(t.find<QCheckBox>(checks[i])->isChecked(), checks[i] == "选择框3");
     }
     // Every field empty and visible.
-    for (const char* e : {"编辑框2", "编辑框3", "编辑框5", "编辑框7", "编辑框8", "编辑框9",
-                          "编辑框11", "编辑框12", "编辑框13", "编辑框14", "编辑框15"}) {
+    for (const char* e : {"编辑框2", "编辑框3", "编辑框5", "编辑框7", "编辑框8", "编辑框9", "编辑框11", "编辑框12",
+                          "编辑框13", "编辑框14", "编辑框15"}) {
       QVERIFY2(t.find<QLineEdit>(e)->text().isEmpty(), e);
       QVERIFY2(t.find<QLineEdit>(e)->isVisible(), e);
     }
@@ -58,9 +58,9 @@ class TestHome : public QObject {
         {"组合框4", {"不指定", "头条", "推荐"}},
         {"组合框5", {"不指定", "头条", "推荐"}},
         {"组合框6", {"不限", "有", "无"}},
-        {"组合框8", {"2013-8-20", "13-8-20", "8-20", "2013-8-20 14:10:5", "13-8-20 14:10:5",
-                     "8-20 14:10:5", "2013年8月20日", "13年8月20日", "2013年8月20日 14:10:5",
-                     "13年8月20日 14:10:5"}},
+        {"组合框8",
+         {"2013-8-20", "13-8-20", "8-20", "2013-8-20 14:10:5", "13-8-20 14:10:5", "8-20 14:10:5", "2013年8月20日",
+          "13年8月20日", "2013年8月20日 14:10:5", "13年8月20日 14:10:5"}},
         {"组合框9", {"文字", "图片"}},
     };
     for (const auto& [name, items] : lists) {
@@ -92,14 +92,13 @@ class TestHome : public QObject {
       const QList<QWidget*> kids = t.find(g)->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
       for (QWidget* a : kids) {
         if (a->isHidden() || a->objectName().isEmpty()) continue;
-        QVERIFY2(a->sizeHint().width() <= a->width() || qobject_cast<QLineEdit*>(a) ||
-                     qobject_cast<QComboBox*>(a) || qobject_cast<QPushButton*>(a),
+        QVERIFY2(a->sizeHint().width() <= a->width() || qobject_cast<QLineEdit*>(a) || qobject_cast<QComboBox*>(a) ||
+                     qobject_cast<QPushButton*>(a),
                  qPrintable(a->objectName()));
         QVERIFY2(a->geometry().right() < a->parentWidget()->width(), qPrintable(a->objectName()));
         for (QWidget* b : kids)
           if (a != b && !b->isHidden() && !b->objectName().isEmpty())
-            QVERIFY2(!drawn(a).intersects(drawn(b)),
-                     qPrintable(a->objectName() + " / " + b->objectName()));
+            QVERIFY2(!drawn(a).intersects(drawn(b)), qPrintable(a->objectName() + " / " + b->objectName()));
       }
     }
   }
@@ -366,8 +365,9 @@ class TestHome : public QObject {
     t.choose("组合框9", 1);
     t.setText("编辑框8", "rec");  // the content loop's variable has no say here
     t.click("按钮9");
-    const QString tag = "{loop table=\"links\" taid=\"2\" as=\"lk\" limit=\"10\" type=\"image\"}"
-                        "{$lk['name']}{$lk['gourl']}{$lk['image']}{/loop}";
+    const QString tag =
+        "{loop table=\"links\" taid=\"2\" as=\"lk\" limit=\"10\" type=\"image\"}"
+        "{$lk['name']}{$lk['gourl']}{$lk['image']}{/loop}";
     QCOMPARE(t.box(), tag);
     QCOMPARE(Window::clipboard(), tag);
   }

@@ -133,7 +133,8 @@ class TestKeyboard : public QObject {
     QList<QWidget*> groupsLeft;
     for (qsizetype i = 1; i < walked.size(); ++i) {
       QWidget *a = walked[i - 1], *b = walked[i];
-      const QString pair = a->objectName() + QStringLiteral(" → ") + b->objectName() + QStringLiteral(" in ") + names.join(u' ');
+      const QString pair =
+          a->objectName() + QStringLiteral(" → ") + b->objectName() + QStringLiteral(" in ") + names.join(u' ');
       QWidget *ga = topGroup(a, pageWidget), *gb = topGroup(b, pageWidget);
       if (ga != gb) {
         QVERIFY2(!groupsLeft.contains(gb), qPrintable(QStringLiteral("back into a group: ") + pair));
@@ -151,9 +152,12 @@ class TestKeyboard : public QObject {
   void spacePublishesLikeAClick_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("text");
-    QTest::newRow("radio button") << "单选框35" << "{$v['title']}";
-    QTest::newRow("radio button of another page") << "单选框22" << "{$positions}";
-    QTest::newRow("button") << "按钮5" << "{loop table=\"article\"}";
+    QTest::newRow("radio button") << "单选框35"
+                                  << "{$v['title']}";
+    QTest::newRow("radio button of another page") << "单选框22"
+                                                  << "{$positions}";
+    QTest::newRow("button") << "按钮5"
+                            << "{loop table=\"article\"}";
   }
   void spacePublishesLikeAClick() {
     QFETCH(QString, name);

@@ -4,6 +4,9 @@
 // and the status bar keeps its text. A full disk is played by a child
 // process (this program, started with --limited-click) whose file size
 // limit makes every write fail with EFBIG, as ENOSPC would.
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <QDesktopServices>
 #include <QDir>
 #include <QJsonDocument>
@@ -16,9 +19,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "fixture.h"
 
@@ -71,8 +71,8 @@ int limitedClick(const QString& button, rlim_t bytes = 0) {
     limit.rlim_cur = bytes;
     if (setrlimit(RLIMIT_FSIZE, &limit) != 0) std::perror("setrlimit");
   });
-  const QJsonObject json{{"shown", o.shown}, {"text", o.text},
-                         {"box", o.box},     {"status", o.status}, {"opened", o.opened}};
+  const QJsonObject json{
+      {"shown", o.shown}, {"text", o.text}, {"box", o.box}, {"status", o.status}, {"opened", o.opened}};
   // stdout is a pipe: the size limit does not apply to it.
   const QByteArray out = QJsonDocument(json).toJson(QJsonDocument::Compact);
   std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
@@ -138,11 +138,16 @@ class TestKitFailures : public QObject {
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("file");
     QTest::addColumn<bool>("halfFits");
-    QTest::newRow("按钮18 focus.swf") << "按钮18" << "focus.swf" << false;
-    QTest::newRow("按钮19 banner.zip") << "按钮19" << "banner.zip" << false;
-    QTest::newRow("按钮18 focus.swf, half fits") << "按钮18" << "focus.swf" << true;
-    QTest::newRow("按钮13 1qq.zip, half fits") << "按钮13" << "1qq.zip" << true;
-    QTest::newRow("按钮19 banner.zip, half fits") << "按钮19" << "banner.zip" << true;
+    QTest::newRow("按钮18 focus.swf") << "按钮18"
+                                      << "focus.swf" << false;
+    QTest::newRow("按钮19 banner.zip") << "按钮19"
+                                       << "banner.zip" << false;
+    QTest::newRow("按钮18 focus.swf, half fits") << "按钮18"
+                                                 << "focus.swf" << true;
+    QTest::newRow("按钮13 1qq.zip, half fits") << "按钮13"
+                                               << "1qq.zip" << true;
+    QTest::newRow("按钮19 banner.zip, half fits") << "按钮19"
+                                                  << "banner.zip" << true;
   }
   void fullDisk() {
     QFETCH(QString, button);

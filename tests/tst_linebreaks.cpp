@@ -3,9 +3,9 @@
 #include <QActionGroup>
 #include <QMenu>
 
+#include "breaks.h"
 #include "core/catalog.h"
 #include "core/headless.h"
-#include "breaks.h"
 #include "fixture.h"
 
 namespace {
@@ -94,9 +94,12 @@ class TestLineBreaks : public QObject {
   void composedAndWritten_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("lf");
-    QTest::newRow("crlf") << "a\r\nb" << "a\nb";
-    QTest::newRow("mixed") << "\ta \r\r\n b\rc\n\r" << "\ta \n b\nc\n\n";
-    QTest::newRow("no break") << "{$v['title']}" << "{$v['title']}";
+    QTest::newRow("crlf") << "a\r\nb"
+                          << "a\nb";
+    QTest::newRow("mixed") << "\ta \r\r\n b\rc\n\r"
+                           << "\ta \n b\nc\n\n";
+    QTest::newRow("no break") << "{$v['title']}"
+                              << "{$v['title']}";
   }
   void composedAndWritten() {
     QFETCH(QString, text);

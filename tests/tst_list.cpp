@@ -9,8 +9,14 @@
 namespace {
 
 const QString kCopied = QStringLiteral("    复制成功");
-const QString kPagingCss = QStringLiteral(".pages{ margin-top:10px;}\r\n.pages li{ float:left; line-height:20px;border:1px solid #E1E1E1;  margin-right:10px; \r\r\nbackground-color:#FFF;}\r\n.pages li.c{background-color:#588FD9; color:#FFF;padding:0 8px;}\r\n.pages li a{float:left;padding:0 8px;height:20px;}.pages li a:hover{background-\r\r\ncolor:#588FD9; color:#FFF;text-decoration: none;}");
-const QString kNewest24 = QStringLiteral("{if(newest($v['addtime'],24))}\r\n<span style=\"color:red\">{fun date('Y-m-d',$v['addtime'])}</span>\r\n{else}\r\n{fun date('Y-m-d',$v['addtime'])}\r\n{/if}");
+const QString kPagingCss = QStringLiteral(
+    ".pages{ margin-top:10px;}\r\n.pages li{ float:left; line-height:20px;border:1px solid #E1E1E1;  "
+    "margin-right:10px; \r\r\nbackground-color:#FFF;}\r\n.pages li.c{background-color:#588FD9; color:#FFF;padding:0 "
+    "8px;}\r\n.pages li a{float:left;padding:0 8px;height:20px;}.pages li a:hover{background-\r\r\ncolor:#588FD9; "
+    "color:#FFF;text-decoration: none;}");
+const QString kNewest24 = QStringLiteral(
+    "{if(newest($v['addtime'],24))}\r\n<span style=\"color:red\">{fun "
+    "date('Y-m-d',$v['addtime'])}</span>\r\n{else}\r\n{fun date('Y-m-d',$v['addtime'])}\r\n{/if}");
 
 // A window whose output box holds "old" and whose clipboard holds "other",
 // so a copy-out of the unchanged box is visible on the clipboard.
@@ -32,8 +38,8 @@ class TestList : public QObject {
 
   void initialState() {
     Window t;
-    for (const char* e : {"编辑框26", "编辑框27", "编辑框28", "编辑框29", "编辑框30", "编辑框31",
-                          "编辑框32", "编辑框33", "编辑框41", "编辑框42"})
+    for (const char* e : {"编辑框26", "编辑框27", "编辑框28", "编辑框29", "编辑框30", "编辑框31", "编辑框32",
+                          "编辑框33", "编辑框41", "编辑框42"})
       QVERIFY2(t.find<QLineEdit>(e)->text().isEmpty(), e);
     auto* order = t.find<QComboBox>("组合框15");
     QCOMPARE(order->count(), 5);
@@ -215,12 +221,14 @@ class TestList : public QObject {
     QTest::addColumn<QString>("radio");
     QTest::addColumn<QString>("var");
     QTest::addColumn<QString>("text");
-    struct F { const char *radio, *before, *after; };
+    struct F {
+      const char *radio, *before, *after;
+    };
     const F fields[] = {
-        {"单选框72", "{$", "['tid']}"},   {"单选框74", "{fun typename($", "['tid'])}"},
-        {"单选框73", "{$", "['id']}"},    {"单选框75", "{$", "['title']}"},
-        {"单选框76", "{$", "['url']}"},   {"单选框81", "{$", "['style']}"},
-        {"单选框80", "{$", "['hits']}"},  {"单选框79", "{$", "['n']}"},
+        {"单选框72", "{$", "['tid']}"},  {"单选框74", "{fun typename($", "['tid'])}"},
+        {"单选框73", "{$", "['id']}"},   {"单选框75", "{$", "['title']}"},
+        {"单选框76", "{$", "['url']}"},  {"单选框81", "{$", "['style']}"},
+        {"单选框80", "{$", "['hits']}"}, {"单选框79", "{$", "['n']}"},
     };
     for (const F& f : fields) {
       QTest::addRow("%s v", f.radio) << QString(f.radio) << QString() << QString(f.before) + "v" + f.after;
@@ -243,12 +251,11 @@ class TestList : public QObject {
 
   void fieldTagsAsShownInTheCaptions() {
     Window t;
-    const QStringList captions{"所属栏目ID", "所属栏目名", "标题ID", "文章标题", "标题链接",
-                               "标题样式", "点击次数", "数字排序", "分页代码", "结束标签"};
+    const QStringList captions{"所属栏目ID", "所属栏目名", "标题ID",   "文章标题", "标题链接",
+                               "标题样式",   "点击次数",   "数字排序", "分页代码", "结束标签"};
     const QStringList radios{"单选框72", "单选框74", "单选框73", "单选框75", "单选框76",
                              "单选框81", "单选框80", "单选框79", "单选框78", "单选框77"};
-    for (int i = 0; i < radios.size(); ++i)
-      QCOMPARE(t.find<QAbstractButton>(radios[i])->text(), captions[i]);
+    for (int i = 0; i < radios.size(); ++i) QCOMPARE(t.find<QAbstractButton>(radios[i])->text(), captions[i]);
     QCOMPARE(t.find<QAbstractButton>("按钮15")->text(), QStringLiteral("点击生成"));
     QCOMPARE(t.find<QAbstractButton>("按钮14")->text(), QStringLiteral("生成"));
     QCOMPARE(t.find<QAbstractButton>("按钮17")->text(), QStringLiteral("生成"));
@@ -365,8 +372,7 @@ class TestList : public QObject {
           QVERIFY2(k->width() >= k->sizeHint().width(), qPrintable(k->objectName()));
         QVERIFY2(t.find(g)->rect().contains(k->geometry()), qPrintable(k->objectName()));
         for (QWidget* o : kids)
-          QVERIFY2(o == k || !drawn(o).intersects(drawn(k)),
-                   qPrintable(k->objectName() + " / " + o->objectName()));
+          QVERIFY2(o == k || !drawn(o).intersects(drawn(k)), qPrintable(k->objectName() + " / " + o->objectName()));
       }
     }
   }

@@ -55,9 +55,12 @@ class TestLoop : public QObject {
     QTest::addColumn<QString>("id");
     QTest::addColumn<QString>("published");  // null: warned
     const QString kept = QString();
-    QTest::newRow("kept, identifier") << false << "pg" << "{$pg}";
-    QTest::newRow("reported, identifier") << true << "pg" << "{$pg}";
-    QTest::newRow("kept, blank identifier") << false << " " << "{$ }";
+    QTest::newRow("kept, identifier") << false << "pg"
+                                      << "{$pg}";
+    QTest::newRow("reported, identifier") << true << "pg"
+                                          << "{$pg}";
+    QTest::newRow("kept, blank identifier") << false << " "
+                                            << "{$ }";
     QTest::newRow("kept, none") << false << "" << kept;
     QTest::newRow("reported, none") << true << "" << kept;
   }

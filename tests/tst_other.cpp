@@ -29,8 +29,8 @@ class TestOther : public QObject {
     combo("组合框11", {"全部", "已回复", "未回复"}, 0);
     combo("组合框12", {"默认", "ID倒序", "ID正序", "时间倒序", "时间正序"}, 3);
     combo("组合框14", {"全部", "图片", "FLASH", "文字", "视频", "自定义代码"}, 0);
-    for (const char* e : {"编辑框16", "编辑框17", "编辑框18", "编辑框19", "编辑框20", "编辑框21",
-                          "编辑框22", "编辑框25"})
+    for (const char* e :
+         {"编辑框16", "编辑框17", "编辑框18", "编辑框19", "编辑框20", "编辑框21", "编辑框22", "编辑框25"})
       QVERIFY(t.find<QLineEdit>(e)->text().isEmpty());
     auto* tabs = t.find<QTabWidget>("选择夹1");
     QCOMPARE(tabs->tabText(2), QStringLiteral("其他调用"));
@@ -78,8 +78,9 @@ class TestOther : public QObject {
     t.type("编辑框18", "m");
     t.type("编辑框19", "pg");
     t.click("按钮10");
-    const QString full = "{loop table=\"message\" tid=\"5\" isshow=\"1\" as=\"m\" reply=\"2\""
-                         " orderby=\"orders|desc,addtime\" page=\"pg,10\"}";
+    const QString full =
+        "{loop table=\"message\" tid=\"5\" isshow=\"1\" as=\"m\" reply=\"2\""
+        " orderby=\"orders|desc,addtime\" page=\"pg,10\"}";
     QCOMPARE(t.box(), full);
     QCOMPARE(Window::clipboard(), full);
     QCOMPARE(t.status(), QStringLiteral("     内容已清空"));

@@ -17,8 +17,7 @@ QString publishedBy(const QString& radio) {
   t.click(radio);
   const QString text = t.box();
   QTest::qCompare(Window::clipboard(), text, "Window::clipboard()", "t.box()", __FILE__, __LINE__);
-  QTest::qCompare(t.status(), QStringLiteral("    复制成功"), "t.status()", "\"    复制成功\"",
-                  __FILE__, __LINE__);
+  QTest::qCompare(t.status(), QStringLiteral("    复制成功"), "t.status()", "\"    复制成功\"", __FILE__, __LINE__);
   return text;
 }
 
@@ -87,18 +86,28 @@ class TestOtherSnippets : public QObject {
     QTest::addColumn<QString>("first");
     QTest::addColumn<QString>("last");
     const QString script = "<script type=\"text/javascript\">";
-    QTest::newRow("Js,Css引用") << "单选框36" << "Js,Css引用" << 921 << 26 << "\r" << script << "</script>";
-    QTest::newRow("留言板调用") << "单选框42" << "留言板调用" << 717 << 20 << "\r\n"
-        << "<form action=\"/index.php?c=message&a=add&tid=11\" method=\"post\" >" << "</form>";
-    QTest::newRow("现成调用") << "单选框101" << "现成调用" << 2991 << 102 << "\r\n"
-        << " <div class=\"content\"> " << "  </ul> ";
-    QTest::newRow("现成css") << "单选框102" << "现成css" << 17213 << 253 << "\r\n"
-        << "@charset \"utf-8\";" << "#new_banner .num li.on{background:#f60;color:#fff;}";
-    QTest::newRow("手机端判断代码") << "单选框103" << "手机端判断代码" << 443 << 9 << "\r\n" << script << "</script>";
-    QTest::newRow("手机端自适应代码") << "单选框104" << "手机端自适应代码" << 307 << 4 << "\r\n"
-        << "<meta name=\"viewport\" content=\"width=device-width,height=device-height,"
-           "inital-scale=1.0,maximum-scale=1.0,user-scalable=no;\">"
-        << "<meta name=\"format-detection\" content=\"telephone=no\">";
+    QTest::newRow("Js,Css引用") << "单选框36"
+                                << "Js,Css引用" << 921 << 26 << "\r" << script << "</script>";
+    QTest::newRow("留言板调用") << "单选框42"
+                                << "留言板调用" << 717 << 20 << "\r\n"
+                                << "<form action=\"/index.php?c=message&a=add&tid=11\" method=\"post\" >"
+                                << "</form>";
+    QTest::newRow("现成调用") << "单选框101"
+                              << "现成调用" << 2991 << 102 << "\r\n"
+                              << " <div class=\"content\"> "
+                              << "  </ul> ";
+    QTest::newRow("现成css") << "单选框102"
+                             << "现成css" << 17213 << 253 << "\r\n"
+                             << "@charset \"utf-8\";"
+                             << "#new_banner .num li.on{background:#f60;color:#fff;}";
+    QTest::newRow("手机端判断代码") << "单选框103"
+                                    << "手机端判断代码" << 443 << 9 << "\r\n"
+                                    << script << "</script>";
+    QTest::newRow("手机端自适应代码") << "单选框104"
+                                      << "手机端自适应代码" << 307 << 4 << "\r\n"
+                                      << "<meta name=\"viewport\" content=\"width=device-width,height=device-height,"
+                                         "inital-scale=1.0,maximum-scale=1.0,user-scalable=no;\">"
+                                      << "<meta name=\"format-detection\" content=\"telephone=no\">";
   }
   void stored() {
     QFETCH(QString, radio);
@@ -134,7 +143,9 @@ class TestOtherSnippets : public QObject {
     const QStringList scripts = publishedBy("单选框36").split('\r');
     QCOMPARE(scripts.at(11), QStringLiteral("\t\talert('标题不能大于100个字符');return false;"));
     QCOMPARE(scripts.at(17), QStringLiteral("{if($GLOBALS['G_QV']['vercode']==1)}"));
-    QCOMPARE(scripts.at(19), QStringLiteral("\tif(qvfrom_ajax(\"{$GLOBALS['WWW']}index.php?c=ajax&a=vercode\",\"vercode=\"+value)=='false'){"));
+    QCOMPARE(scripts.at(19),
+             QStringLiteral(
+                 "\tif(qvfrom_ajax(\"{$GLOBALS['WWW']}index.php?c=ajax&a=vercode\",\"vercode=\"+value)=='false'){"));
     QCOMPARE(scripts.join("").count('\t'), 16);
 
     const QStringList form = publishedBy("单选框42").split("\r\n");
@@ -152,13 +163,30 @@ class TestOtherSnippets : public QObject {
 
   void pageBodyTagsInOrder() {
     const QString body = pageBody();
-    const QStringList tags = {
-        "{$GLOBALS['WWW']}", "{$type['tid']}", "{if($fmolds &amp;&amp; $faid)}", "{$fmolds}", "{$faid}",
-        "{fun contentinfo($fmolds,$faid,'title')}", "{/if}", "{$v['m']}", "{foreach $fields as $v}",
-        "{$v['name']}", "{$v['input']}", "{/foreach}", "{if($GLOBALS['G_QV']['vercode']==1)}",
-        "{foreach $lists as $s}", "{$s['user']}", "{fun date('Y-m-d H:i:s',$s['addtime'])}",
-        "{if($fieldinfo)}", "{foreach $fieldinfo as $f}", "{$f['fieldsname']}", "{$s[$f['fields']]}",
-        "{$s['body']}", "{if($s['reply'])}", "{$s['reply']}", "{$pages}"};
+    const QStringList tags = {"{$GLOBALS['WWW']}",
+                              "{$type['tid']}",
+                              "{if($fmolds &amp;&amp; $faid)}",
+                              "{$fmolds}",
+                              "{$faid}",
+                              "{fun contentinfo($fmolds,$faid,'title')}",
+                              "{/if}",
+                              "{$v['m']}",
+                              "{foreach $fields as $v}",
+                              "{$v['name']}",
+                              "{$v['input']}",
+                              "{/foreach}",
+                              "{if($GLOBALS['G_QV']['vercode']==1)}",
+                              "{foreach $lists as $s}",
+                              "{$s['user']}",
+                              "{fun date('Y-m-d H:i:s',$s['addtime'])}",
+                              "{if($fieldinfo)}",
+                              "{foreach $fieldinfo as $f}",
+                              "{$f['fieldsname']}",
+                              "{$s[$f['fields']]}",
+                              "{$s['body']}",
+                              "{if($s['reply'])}",
+                              "{$s['reply']}",
+                              "{$pages}"};
     qsizetype at = -1;
     for (const QString& tag : tags) {
       const qsizetype first = body.indexOf(tag);
@@ -177,21 +205,39 @@ class TestOtherSnippets : public QObject {
 
   void pageBodyHoldsFormListAndPaging() {
     const QString body = pageBody();
-    const QStringList needed = {
-        "class=\"content\"", "class=\"member_f\"",
-        "action=\"{$GLOBALS['WWW']}index.php?c=message&amp;a=add&amp;tid={$type['tid']}\"",
-        "method=\"post\"", "onsubmit=\"return postform();\"",
-        "name=\"fmolds\" value=\"{$fmolds}\"", "name=\"faid\" value=\"{$faid}\"", "来自：",
-        "name=\"title\" id=\"title\" class=\"inp\"", "name=\"body\" id=\"body\"",
-        "K.create('#body'", "allowImageUpload : false", "allowPreviewEmoticons : false",
-        "'fontname', 'fontsize'", "'forecolor', 'hilitecolor'", "'bold', 'italic', 'underline', 'removeformat'",
-        "'justifyleft', 'justifycenter', 'justifyright'", "'insertorderedlist', 'insertunorderedlist'",
-        "'emoticons', 'image', 'link']",
-        "id=\"vercode\" class=\"inp\"", "src=\"{$GLOBALS['WWW']}include/vercode.php\" id=\"vercodeimg\"",
-        "onclick=\"newvercode();\"", "\"{$GLOBALS['WWW']}include/vercode.php?a=\" + Math.random()",
-        "setTimeout(newvercode, 1000)", "value=\"提交留言\" class=\"btnbig\"", "class=\"m\"",
-        "class=\"comment\"", "class=\"t c\"", "<h2>留言列表</h2>", "class=\"list\"", "发布于",
-        "style=\"color:#C00;\">管理员回复：{$s['reply']}", "<ul class=\"c pages\">"};
+    const QStringList needed = {"class=\"content\"",
+                                "class=\"member_f\"",
+                                "action=\"{$GLOBALS['WWW']}index.php?c=message&amp;a=add&amp;tid={$type['tid']}\"",
+                                "method=\"post\"",
+                                "onsubmit=\"return postform();\"",
+                                "name=\"fmolds\" value=\"{$fmolds}\"",
+                                "name=\"faid\" value=\"{$faid}\"",
+                                "来自：",
+                                "name=\"title\" id=\"title\" class=\"inp\"",
+                                "name=\"body\" id=\"body\"",
+                                "K.create('#body'",
+                                "allowImageUpload : false",
+                                "allowPreviewEmoticons : false",
+                                "'fontname', 'fontsize'",
+                                "'forecolor', 'hilitecolor'",
+                                "'bold', 'italic', 'underline', 'removeformat'",
+                                "'justifyleft', 'justifycenter', 'justifyright'",
+                                "'insertorderedlist', 'insertunorderedlist'",
+                                "'emoticons', 'image', 'link']",
+                                "id=\"vercode\" class=\"inp\"",
+                                "src=\"{$GLOBALS['WWW']}include/vercode.php\" id=\"vercodeimg\"",
+                                "onclick=\"newvercode();\"",
+                                "\"{$GLOBALS['WWW']}include/vercode.php?a=\" + Math.random()",
+                                "setTimeout(newvercode, 1000)",
+                                "value=\"提交留言\" class=\"btnbig\"",
+                                "class=\"m\"",
+                                "class=\"comment\"",
+                                "class=\"t c\"",
+                                "<h2>留言列表</h2>",
+                                "class=\"list\"",
+                                "发布于",
+                                "style=\"color:#C00;\">管理员回复：{$s['reply']}",
+                                "<ul class=\"c pages\">"};
     for (const QString& s : needed) QVERIFY2(body.contains(s), qPrintable(s));
     // Indented with blanks only.
     QVERIFY(!body.contains('\t'));
@@ -229,20 +275,18 @@ class TestOtherSnippets : public QObject {
   void stylesheetStylesWhatItNames() {
     const QString css = stylesheet();
     QStringList selectors = {
-        "h1", "h2", ".f1", ".inp", ".btnmini", ".btnbig", "#winbox", ".wp", ".wpm", ".head", ".menu",
-        ".cartdb", ".tab495", ".tab475", ".tab750", ".tab220", ".tab980", ".bannerb", ".mban", ".type",
-        ".list", ".main", ".columnc", ".columncl", ".position", ".content", ".comment", ".news", ".about",
-        ".product", ".attribute", ".ordertab", ".total", "#aggregate", ".buy", ".inbuy", ".incart",
-        ".pinfo", "#imgto", ".case", ".contact", ".member_f", ".links", ".bottom", ".pages",
-        "#top_banner", "#new_banner", ".num", ".slider",
+        "h1", "h2", ".f1", ".inp", ".btnmini", ".btnbig", "#winbox", ".wp", ".wpm", ".head", ".menu", ".cartdb",
+        ".tab495", ".tab475", ".tab750", ".tab220", ".tab980", ".bannerb", ".mban", ".type", ".list", ".main",
+        ".columnc", ".columncl", ".position", ".content", ".comment", ".news", ".about", ".product", ".attribute",
+        ".ordertab", ".total", "#aggregate", ".buy", ".inbuy", ".incart", ".pinfo", "#imgto", ".case", ".contact",
+        ".member_f", ".links", ".bottom", ".pages", "#top_banner", "#new_banner", ".num", ".slider",
         // what the ready-made page body uses
         ".m", ".c", ".t"};
     for (int n = 1; n <= 5; ++n)
       selectors << QString(".tab%1").arg(n) << QString(".tab%11").arg(n) << QString(".tab%12").arg(n);
     // A selector counts when it starts a rule or a selector list item.
     for (const QString& s : selectors) {
-      const QRegularExpression inSelector("(^|[\\n,}]|\\s)" + QRegularExpression::escape(s) +
-                                          "(?![\\w-])[^{};]*\\{");
+      const QRegularExpression inSelector("(^|[\\n,}]|\\s)" + QRegularExpression::escape(s) + "(?![\\w-])[^{};]*\\{");
       QVERIFY2(css.contains(inSelector), qPrintable(s));
     }
     QVERIFY(css.contains("font:12px/1.8 \"宋体\",Arial"));
@@ -253,7 +297,7 @@ class TestOtherSnippets : public QObject {
     QVERIFY(css.contains("#top_banner{position:relative;width:980px;height:300px;"));
     QVERIFY(css.contains("#new_banner{position:relative;width:195px;height:150px;"));
     QVERIFY(css.contains("#top_banner .num{position:absolute;right:10px;bottom:10px;"));
-    QVERIFY(css.contains("background:#fff;color:#f60;"));          // orange on white
+    QVERIFY(css.contains("background:#fff;color:#f60;"));                          // orange on white
     QVERIFY(css.contains("#top_banner .num li.on{background:#f60;color:#fff;}"));  // current: white on orange
     QVERIFY(!css.contains("{$") && !css.contains("{/") && !css.contains("{fun"));
 
@@ -264,8 +308,8 @@ class TestOtherSnippets : public QObject {
     pictures.removeDuplicates();
     pictures.sort();
     QStringList expected;
-    for (const char* f : {"bg.jpg", "btn.gif", "buy.gif", "cart.gif", "image.gif", "list.jpg", "logo.jpg",
-                          "tab.jpg", "tel.jpg", "top1.jpg", "top2.jpg"})
+    for (const char* f : {"bg.jpg", "btn.gif", "buy.gif", "cart.gif", "image.gif", "list.jpg", "logo.jpg", "tab.jpg",
+                          "tel.jpg", "top1.jpg", "top2.jpg"})
       expected << QStringLiteral("../images/") + f;
     QCOMPARE(pictures, expected);
   }

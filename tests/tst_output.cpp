@@ -2,10 +2,10 @@
 // buttons, status texts, clipboard refusal, warn, menus and keys.
 #include <QDesktopServices>
 
-#include "gui/fieldfilters.h"
-#include "core/text.h"
 #include "breaks.h"
+#include "core/text.h"
 #include "fixture.h"
+#include "gui/fieldfilters.h"
 
 class TestOutput : public QObject {
   Q_OBJECT
@@ -99,8 +99,7 @@ class TestOutput : public QObject {
     const QStringList texts = {QStringLiteral("a\u2029b"), QStringLiteral("\uFDD0x\uFDD1"),
                                QStringLiteral("\u2029\uFFFD\uFDD1z\uFFFD")};
     for (const char* way : {"typed", "pasted", "committed", "published"})
-      for (int i = 0; i < texts.size(); ++i)
-        QTest::addRow("%s %d", way, i) << QString(way) << texts[i];
+      for (int i = 0; i < texts.size(); ++i) QTest::addRow("%s %d", way, i) << QString(way) << texts[i];
   }
   void boundaryCharactersStayText() {
     QFETCH(QString, way);
@@ -189,24 +188,31 @@ class TestOutput : public QObject {
     QTest::addColumn<QString>("back");
     const QString crThenCrCrLf = QStringLiteral("one\rtwo\r\r\nthree");
     const QString endsInCrLf = QStringLiteral("one\rtwo\r\n");
-    QTest::newRow("a line and its CR, ending at a line start")
-        << crThenCrCrLf << 0 << 4 << "one\r" << "two\r\r\nthree" << "one\r\ntwo\r\r\nthree";
-    QTest::newRow("a line and its CR CR LF")
-        << crThenCrCrLf << 4 << 8 << "two\r\r\n" << "one\rthree" << "one\rtwo\r\nthree";
-    QTest::newRow("from a break to a line start")
-        << crThenCrCrLf << 3 << 8 << "\rtwo\r\r\n" << "onethree" << "one\r\ntwo\r\nthree";
-    QTest::newRow("a CR alone") << crThenCrCrLf << 3 << 4 << "\r" << "onetwo\r\r\nthree"
+    QTest::newRow("a line and its CR, ending at a line start") << crThenCrCrLf << 0 << 4 << "one\r"
+                                                               << "two\r\r\nthree"
+                                                               << "one\r\ntwo\r\r\nthree";
+    QTest::newRow("a line and its CR CR LF") << crThenCrCrLf << 4 << 8 << "two\r\r\n"
+                                             << "one\rthree"
+                                             << "one\rtwo\r\nthree";
+    QTest::newRow("from a break to a line start") << crThenCrCrLf << 3 << 8 << "\rtwo\r\r\n"
+                                                  << "onethree"
+                                                  << "one\r\ntwo\r\nthree";
+    QTest::newRow("a CR alone") << crThenCrCrLf << 3 << 4 << "\r"
+                                << "onetwo\r\r\nthree"
                                 << "one\r\ntwo\r\r\nthree";
     QTest::newRow("everything") << crThenCrCrLf << 0 << -1 << crThenCrCrLf << ""
                                 << "one\r\ntwo\r\nthree";
-    QTest::newRow("everything, ending right after the last break")
-        << endsInCrLf << 0 << -1 << endsInCrLf << "" << "one\r\ntwo\r\n";
-    QTest::newRow("the last line and the last break")
-        << endsInCrLf << 4 << 8 << "two\r\n" << "one\r" << endsInCrLf;
+    QTest::newRow("everything, ending right after the last break") << endsInCrLf << 0 << -1 << endsInCrLf << ""
+                                                                   << "one\r\ntwo\r\n";
+    QTest::newRow("the last line and the last break") << endsInCrLf << 4 << 8 << "two\r\n"
+                                                      << "one\r" << endsInCrLf;
     QTest::newRow("CR LF, CR CR LF and CR between empty lines")
-        << QStringLiteral("a\r\n\r\r\n\rb") << 1 << 4 << "\r\n\r\r\n\r" << "ab"
+        << QStringLiteral("a\r\n\r\r\n\rb") << 1 << 4 << "\r\n\r\r\n\r"
+        << "ab"
         << "a\r\n\r\n\r\nb";
-    QTest::newRow("an LF at the end") << QStringLiteral("x\ny") << 0 << 2 << "x\n" << "y" << "x\r\ny";
+    QTest::newRow("an LF at the end") << QStringLiteral("x\ny") << 0 << 2 << "x\n"
+                                      << "y"
+                                      << "x\r\ny";
   }
   void copyCutPasteSelection() {
     QFETCH(QString, text);
@@ -250,7 +256,11 @@ class TestOutput : public QObject {
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("modifiers");
     QTest::addColumn<bool>("lf");
-    const struct { const char* name; Qt::Key key; Qt::KeyboardModifiers modifiers; } keys[] = {
+    const struct {
+      const char* name;
+      Qt::Key key;
+      Qt::KeyboardModifiers modifiers;
+    } keys[] = {
         {"Return", Qt::Key_Return, Qt::NoModifier},
         {"Enter", Qt::Key_Enter, Qt::KeypadModifier},
         {"Shift+Return", Qt::Key_Return, Qt::ShiftModifier},
@@ -258,8 +268,7 @@ class TestOutput : public QObject {
     };
     for (const auto& k : keys)
       for (bool lf : {false, true})
-        QTest::addRow("%s, %s", k.name, lf ? "Unix (LF)" : "as stored")
-            << int(k.key) << int(k.modifiers) << lf;
+        QTest::addRow("%s, %s", k.name, lf ? "Unix (LF)" : "as stored") << int(k.key) << int(k.modifiers) << lf;
   }
   void breakKeys() {
     QFETCH(int, key);
@@ -385,7 +394,8 @@ class TestOutput : public QObject {
   void warnMovesTheFocusFirst() {
     Window t;
     QWidget* field = t.find("按钮2");
-    const SeenMessage m = expectMessage([&] { t.w.output().warn(QStringLiteral("按钮2"), QStringLiteral(" 请先填写频道名称.. ")); });
+    const SeenMessage m =
+        expectMessage([&] { t.w.output().warn(QStringLiteral("按钮2"), QStringLiteral(" 请先填写频道名称.. ")); });
     QVERIFY(m.shown);
     QCOMPARE(m.title, QStringLiteral("信息："));
     QCOMPARE(m.text, QStringLiteral(" 请先填写频道名称.. "));
@@ -408,8 +418,7 @@ class TestOutput : public QObject {
     t.w.findChild<QAction*>("联系作者")->trigger();
     QDesktopServices::unsetUrlHandler("http");
     QCOMPARE(catcher.urls.size(), 1);
-    QCOMPARE(catcher.urls[0].toString(),
-             QStringLiteral("http://wpa.qq.com/msgrd?v=3&uin=555000123&site=qq&menu=yes"));
+    QCOMPARE(catcher.urls[0].toString(), QStringLiteral("http://wpa.qq.com/msgrd?v=3&uin=555000123&site=qq&menu=yes"));
     QCOMPARE(t.box(), QString());
     QCOMPARE(t.status(), QString());
   }

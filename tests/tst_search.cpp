@@ -44,9 +44,12 @@ class TestSearch : public QObject {
   void recentCaptions_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("caption");
-    QTest::newRow("short") << "{$positions}" << "{$positions}";
-    QTest::newRow("first line only") << "<title>x</title>\r\n<meta />" << "<title>x</title>";
-    QTest::newRow("bare CR ends the line") << "a\rb" << "a";
+    QTest::newRow("short") << "{$positions}"
+                           << "{$positions}";
+    QTest::newRow("first line only") << "<title>x</title>\r\n<meta />"
+                                     << "<title>x</title>";
+    QTest::newRow("bare CR ends the line") << "a\rb"
+                                           << "a";
     QTest::newRow("40 kept whole") << QString(40, u'x') << QString(40, u'x');
     QTest::newRow("41 cut") << QString(41, u'y') << QString(40, u'y') + "…";
     // Characters, not UTF-16 units: a surrogate pair is one, never split.
@@ -68,8 +71,9 @@ class TestSearch : public QObject {
     const QString path = dir.filePath("sub/recent.json");
     zt::RecentOutputs r(path);
     // Missing: empty, with a note naming the file.
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^zorvan-tags: no recent outputs at " +
-                                                          QRegularExpression::escape(path) + " yet; starting with none$"));
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression("^zorvan-tags: no recent outputs at " + QRegularExpression::escape(path) +
+                                            " yet; starting with none$"));
     r.load();
     QVERIFY(r.texts().isEmpty());
     for (int i = 0; i < 25; ++i) r.add(QString::number(i));

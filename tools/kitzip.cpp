@@ -91,8 +91,8 @@ int main(int argc, char** argv) {
     e.name = eq < 0 ? arg : arg.left(eq);
     e.folder = e.name.endsWith('/');
     if (!e.folder) {
-      const QString source = eq < 0 ? base + u'/' + QString::fromLocal8Bit(e.name)
-                                    : QString::fromLocal8Bit(arg.mid(eq + 1));
+      const QString source =
+          eq < 0 ? base + u'/' + QString::fromLocal8Bit(e.name) : QString::fromLocal8Bit(arg.mid(eq + 1));
       QFile f(source);
       if (!f.open(QIODevice::ReadOnly)) {
         std::fprintf(stderr, "kitzip: cannot read %s\n", qPrintable(source));

@@ -12,8 +12,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "gui/mainwindow.h"
 #include "gui/finder.h"
+#include "gui/mainwindow.h"
 #include "gui/windows.h"
 
 int main(int argc, char** argv) {
@@ -29,8 +29,8 @@ int main(int argc, char** argv) {
   // read nor changed.
   QTemporaryDir settings;
   QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
-  const QString folder = argc > first ? QString::fromLocal8Bit(argv[first])
-                                      : QCoreApplication::applicationDirPath() + "/pictures";
+  const QString folder =
+      argc > first ? QString::fromLocal8Bit(argv[first]) : QCoreApplication::applicationDirPath() + "/pictures";
   QDir().mkpath(folder);
   zt::MainWindow window;
   window.show();
@@ -44,8 +44,8 @@ int main(int argc, char** argv) {
     else ++failures;
   }
   // The two small windows, shown without their modal loop.
-  const std::pair<QDialog*, const char*> small[] = {
-      {new zt::PathExampleWindow(&window), "path-example"}, {new zt::AboutWindow(&window), "about"}};
+  const std::pair<QDialog*, const char*> small[] = {{new zt::PathExampleWindow(&window), "path-example"},
+                                                    {new zt::AboutWindow(&window), "about"}};
   for (auto [dialog, name] : small) {
     dialog->show();
     QApplication::processEvents();

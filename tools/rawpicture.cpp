@@ -19,8 +19,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s: cannot decode %s\n", argv[0], argv[1]);
     return 1;
   }
-  const QImage image = decoded.convertToFormat(
-      decoded.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+  const QImage image =
+      decoded.convertToFormat(decoded.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
   QByteArray out("ZPIC");
   for (quint32 v : {quint32(image.width()), quint32(image.height()), quint32(image.format())}) {
     char le[4];

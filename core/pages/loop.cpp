@@ -17,8 +17,7 @@ QString clause(QStringView key, const QString& value) {
 
 QString countClause(const QString& count, const QString& pagingId) {
   if (!text_is_nonempty(count)) return {};
-  return text_is_nonempty(pagingId) ? concat({u" page=\"", pagingId, u",", count, u"\""})
-                                    : clause(u"limit", count);
+  return text_is_nonempty(pagingId) ? concat({u" page=\"", pagingId, u",", count, u"\""}) : clause(u"limit", count);
 }
 
 QStringView orderClause(int order) {

@@ -27,9 +27,9 @@ struct PageEntry {
   const char* caption;
   PageSpec (*table)();
 };
-inline constexpr PageEntry kPages[] = {
-    {kHomeCaption, homePage},       {kSystemCaption, systemPage},   {kOtherCaption, otherPage},
-    {kListCaption, listPage},       {kContentCaption, contentPage}, {kEffectsCaption, effectsPage},
-    {kHelpCaption, helpPage}};
+inline constexpr PageEntry kPages[] = {{kHomeCaption, homePage},       {kSystemCaption, systemPage},
+                                       {kOtherCaption, otherPage},     {kListCaption, listPage},
+                                       {kContentCaption, contentPage}, {kEffectsCaption, effectsPage},
+                                       {kHelpCaption, helpPage}};
 
 }  // namespace zt

@@ -19,8 +19,8 @@ QString kitFolder(QString* failure) {
   // QDir::mkpath() only says whether it worked; the reason a folder cannot
   // be made (no permission, a file in the way) is what the user needs.
   std::error_code error;
-  std::filesystem::create_directories(
-      std::filesystem::path(QFile::encodeName(QDir::cleanPath(folder)).toStdString()), error);
+  std::filesystem::create_directories(std::filesystem::path(QFile::encodeName(QDir::cleanPath(folder)).toStdString()),
+                                      error);
   if (error && failure) *failure = QString::fromLocal8Bit(error.message());
   return folder;
 }

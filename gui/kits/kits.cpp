@@ -14,8 +14,7 @@ QByteArray kitBytes(const Kit& kit) {
   return ok ? f.readAll() : QByteArray();
 }
 
-bool writeWhole(const QString& folder, const QString& fileName, const QByteArray& bytes,
-                QString* reason) {
+bool writeWhole(const QString& folder, const QString& fileName, const QByteArray& bytes, QString* reason) {
   if (folder.isEmpty()) {
     if (reason) *reason = QStringLiteral("no folder");
     return false;
@@ -34,8 +33,7 @@ QString exportKit(const Kit& kit) {
   const QByteArray bytes = kitBytes(kit);
   if (bytes.isEmpty()) return QStringLiteral("无法写入 %1：程序中没有这个文件").arg(path);
   QString reason;
-  if (!writeWhole(folder, fileName, bytes, &reason))
-    return QStringLiteral("无法写入 %1：%2").arg(path, reason);
+  if (!writeWhole(folder, fileName, bytes, &reason)) return QStringLiteral("无法写入 %1：%2").arg(path, reason);
   showFolder(folder);
   return {};
 }

@@ -13,8 +13,7 @@ QByteArray kitBytes(const Kit& kit);
 
 // Writes bytes into folder/fileName whole or not at all (see
 // core/safewrite.h); false for an empty folder or a failed write.
-bool writeWhole(const QString& folder, const QString& fileName, const QByteArray& bytes,
-                QString* reason = nullptr);
+bool writeWhole(const QString& folder, const QString& fileName, const QByteArray& bytes, QString* reason = nullptr);
 
 // The platform part (kitfolder.cpp): the folder kits are written to,
 // created when missing, and showing that folder in the file manager. When

@@ -143,8 +143,7 @@ void drawBox(QPainter* p, const QRect& rect, const Box& box) {
        {{{arc(x, y, tl, bw[Left]), {135, 45}}, {arc(x, y + h - 2 * bl, bl, bw[Left]), {180, 45}}}},
        {TopLeft, BottomLeft});
   side(Top, QRectF(x + tl, y, w - tl - tr, bw[Top]),
-       {{{arc(x, y, tl, bw[Top]), {135, -45}}, {arc(x + w - 2 * tr, y, tr, bw[Top]), {45, 45}}}},
-       {TopLeft, TopRight});
+       {{{arc(x, y, tl, bw[Top]), {135, -45}}, {arc(x + w - 2 * tr, y, tr, bw[Top]), {45, 45}}}}, {TopLeft, TopRight});
   p->restore();
 }
 

@@ -3,8 +3,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
-#include <QMainWindow>
 #include <QIconEngine>
+#include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -59,13 +59,13 @@ class ChevronIcon final : public QIconEngine {
 };
 
 // Sizes the skin gives its parts, in pixels.
-constexpr int kIndicator = 13;      // radio and check box indicators, border included
+constexpr int kIndicator = 13;  // radio and check box indicators, border included
 constexpr int kIndicatorSpacing = 4;
 constexpr int kGroupTitleTop = 7;   // a group's frame starts this far below its top
 constexpr int kGroupTitleLeft = 6;  // where a group's title starts, its padding included
 constexpr int kGroupTitlePadding = 2;
-constexpr int kDropDown = 13;       // a drop-down list's button, its left border included
-constexpr int kScrollLine = 14;     // a scroll bar's arrow buttons
+constexpr int kDropDown = 13;    // a drop-down list's button, its left border included
+constexpr int kScrollLine = 14;  // a scroll bar's arrow buttons
 constexpr QMargins kButtonPadding{4, 0, 4, 0};
 constexpr QMargins kEditPadding{2, 0, 2, 0};
 constexpr QMargins kTabPadding{7, 2, 7, 2};
@@ -77,8 +77,7 @@ bool inMessageBox(const QWidget* w) { return w && qobject_cast<const QMessageBox
 
 class SkinStyle final : public QProxyStyle {
  public:
-  explicit SkinStyle(const Theme& t)
-      : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))), t_(t) {
+  explicit SkinStyle(const Theme& t) : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))), t_(t) {
     setObjectName(QStringLiteral("skin"));
     const bool gloss = t.finish == Theme::Finish::Gloss;
     radius_ = t.finish == Theme::Finish::Soft ? 4 : 2;
@@ -122,21 +121,16 @@ class SkinStyle final : public QProxyStyle {
       case PM_IndicatorWidth:
       case PM_IndicatorHeight:
       case PM_ExclusiveIndicatorWidth:
-      case PM_ExclusiveIndicatorHeight:
-        return kIndicator;
+      case PM_ExclusiveIndicatorHeight: return kIndicator;
       case PM_RadioButtonLabelSpacing:
-      case PM_CheckBoxLabelSpacing:
-        return kIndicatorSpacing;
+      case PM_CheckBoxLabelSpacing: return kIndicatorSpacing;
       case PM_TabBarTabHSpace:
       case PM_TabBarTabVSpace:
       case PM_TabBarTabShiftHorizontal:
       case PM_TabBarTabShiftVertical:
-      case PM_TabBarBaseOverlap:
-        return 0;
-      case PM_MenuPanelWidth:
-        return 1;
-      case PM_MenuBarPanelWidth:
-        return 0;
+      case PM_TabBarBaseOverlap: return 0;
+      case PM_MenuPanelWidth: return 1;
+      case PM_MenuBarPanelWidth: return 0;
       case PM_ButtonShiftHorizontal:
       case PM_ButtonShiftVertical:
       case PM_ButtonMargin:
@@ -147,30 +141,23 @@ class SkinStyle final : public QProxyStyle {
         // The slider of a vertical bar is at least 12 pixels and its border;
         // a horizontal bar's, left as Fusion draws it, has no least length.
         return isVertical(opt, w) ? 14 : 0;
-      default:
-        break;
+      default: break;
     }
     return QProxyStyle::pixelMetric(m, opt, w);
   }
 
-  QSize sizeFromContents(ContentsType ct, const QStyleOption* opt, const QSize& csz,
-                         const QWidget* w) const override {
+  QSize sizeFromContents(ContentsType ct, const QStyleOption* opt, const QSize& csz, const QWidget* w) const override {
     switch (ct) {
       case CT_PushButton: {
         QSize s = inMessageBox(w) ? csz.expandedTo(kMessageButton) : csz;
         return s + QSize(2 + kButtonPadding.left() + kButtonPadding.right(), 2);
       }
-      case CT_ScrollBar:
-        return isVertical(opt, w) ? csz + QSize(0, 2) : csz;
-      case CT_GroupBox:
-        return csz + QSize(2, kGroupTitleTop + 2);
-      case CT_LineEdit:
-        return csz + QSize(2 + kEditPadding.left() + kEditPadding.right(), 2);
-      case CT_ComboBox:
-        return csz + QSize(kDropDown + 2 + 2 + 2, 2);
+      case CT_ScrollBar: return isVertical(opt, w) ? csz + QSize(0, 2) : csz;
+      case CT_GroupBox: return csz + QSize(2, kGroupTitleTop + 2);
+      case CT_LineEdit: return csz + QSize(2 + kEditPadding.left() + kEditPadding.right(), 2);
+      case CT_ComboBox: return csz + QSize(kDropDown + 2 + 2 + 2, 2);
       case CT_RadioButton:
-      case CT_CheckBox:
-        return QSize(csz.width() + kIndicator + kIndicatorSpacing, qMax(csz.height(), kIndicator));
+      case CT_CheckBox: return QSize(csz.width() + kIndicator + kIndicatorSpacing, qMax(csz.height(), kIndicator));
       case CT_TabBarTab: {
         const auto* tab = qstyleoption_cast<const QStyleOptionTab*>(opt);
         const bool selected = tab && (tab->state & State_Selected);
@@ -186,16 +173,13 @@ class SkinStyle final : public QProxyStyle {
             mi && mi->menuItemType != QStyleOptionMenuItem::Separator && qobject_cast<const QMenu*>(w)) {
           QSize s = csz;
           if (mi->text.contains(u'\t')) s.rwidth() += 12;
-          if (mi->menuHasCheckableItems)
-            s.rwidth() += qMax(mi->maxIconWidth, checkMarkWidth(w)) + 4;
-          else
-            s.rwidth() += mi->maxIconWidth;
+          if (mi->menuHasCheckableItems) s.rwidth() += qMax(mi->maxIconWidth, checkMarkWidth(w)) + 4;
+          else s.rwidth() += mi->maxIconWidth;
           return s + QSize(kMenuItemPadding.left() + kMenuItemPadding.right(),
                            kMenuItemPadding.top() + kMenuItemPadding.bottom());
         }
         break;
-      default:
-        break;
+      default: break;
     }
     return QProxyStyle::sizeFromContents(ct, opt, csz, w);
   }
@@ -203,16 +187,12 @@ class SkinStyle final : public QProxyStyle {
   QRect subElementRect(SubElement se, const QStyleOption* opt, const QWidget* w) const override {
     switch (se) {
       case SE_PushButtonContents:
-      case SE_PushButtonFocusRect:
-        return opt->rect.marginsRemoved(kButtonPadding + QMargins(1, 1, 1, 1));
-      case SE_PushButtonBevel:
-        return opt->rect;
-      case SE_LineEditContents:
-        return opt->rect.marginsRemoved(kEditPadding + QMargins(1, 1, 1, 1));
+      case SE_PushButtonFocusRect: return opt->rect.marginsRemoved(kButtonPadding + QMargins(1, 1, 1, 1));
+      case SE_PushButtonBevel: return opt->rect;
+      case SE_LineEditContents: return opt->rect.marginsRemoved(kEditPadding + QMargins(1, 1, 1, 1));
       case SE_RadioButtonIndicator:
       case SE_CheckBoxIndicator:
-        return alignedRect(opt->direction, Qt::AlignLeft | Qt::AlignVCenter, QSize(kIndicator, kIndicator),
-                           opt->rect);
+        return alignedRect(opt->direction, Qt::AlignLeft | Qt::AlignVCenter, QSize(kIndicator, kIndicator), opt->rect);
       case SE_RadioButtonContents:
       case SE_CheckBoxContents: {
         const int skip = kIndicator + kIndicatorSpacing;
@@ -220,14 +200,13 @@ class SkinStyle final : public QProxyStyle {
                           QRect(opt->rect.x() + skip, opt->rect.y(), opt->rect.width() - skip, opt->rect.height()));
       }
       case SE_RadioButtonFocusRect:
-      case SE_RadioButtonClickRect:
-        return opt->rect;
+      case SE_RadioButtonClickRect: return opt->rect;
       case SE_CheckBoxFocusRect:
         if (const auto* b = qstyleoption_cast<const QStyleOptionButton*>(opt)) {
           if (b->text.isEmpty()) return subElementRect(SE_CheckBoxIndicator, opt, w).adjusted(1, 1, -1, -1);
-          const QRect text = itemTextRect(b->fontMetrics, subElementRect(SE_CheckBoxContents, opt, w),
-                                          Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic,
-                                          b->state & State_Enabled, b->text);
+          const QRect text =
+              itemTextRect(b->fontMetrics, subElementRect(SE_CheckBoxContents, opt, w),
+                           Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic, b->state & State_Enabled, b->text);
           return text.adjusted(-3, -2, 3, 2).intersected(opt->rect);
         }
         break;
@@ -248,8 +227,7 @@ class SkinStyle final : public QProxyStyle {
           return tabContents(r, tab->state & State_Selected);
         }
         break;
-      default:
-        break;
+      default: break;
     }
     return QProxyStyle::subElementRect(se, opt, w);
   }
@@ -261,29 +239,22 @@ class SkinStyle final : public QProxyStyle {
       case CC_GroupBox:
         if (const auto* gb = qstyleoption_cast<const QStyleOptionGroupBox*>(opt)) {
           switch (sc) {
-            case SC_GroupBoxFrame:
-              return r.adjusted(0, kGroupTitleTop, 0, 0);
-            case SC_GroupBoxContents:
-              return r.adjusted(1, kGroupTitleTop + 1, -1, -1);
+            case SC_GroupBoxFrame: return r.adjusted(0, kGroupTitleTop, 0, 0);
+            case SC_GroupBoxContents: return r.adjusted(1, kGroupTitleTop + 1, -1, -1);
             case SC_GroupBoxLabel: {
               const QSize text(gb->fontMetrics.horizontalAdvance(gb->text), gb->fontMetrics.height());
               return QRect(r.x() + kGroupTitleLeft + kGroupTitlePadding, r.y(), text.width(), text.height());
             }
-            default:
-              break;
+            default: break;
           }
         }
         break;
       case CC_ComboBox:
         switch (sc) {
-          case SC_ComboBoxFrame:
-            return r;
-          case SC_ComboBoxArrow:
-            return QRect(r.right() - kDropDown + 1, r.y(), kDropDown, r.height());
-          case SC_ComboBoxEditField:
-            return QRect(r.x() + 3, r.y() + 1, r.width() - 4 - kDropDown, r.height() - 2);
-          default:
-            break;
+          case SC_ComboBoxFrame: return r;
+          case SC_ComboBoxArrow: return QRect(r.right() - kDropDown + 1, r.y(), kDropDown, r.height());
+          case SC_ComboBoxEditField: return QRect(r.x() + 3, r.y() + 1, r.width() - 4 - kDropDown, r.height() - 2);
+          default: break;
         }
         break;
       case CC_ScrollBar:
@@ -292,12 +263,9 @@ class SkinStyle final : public QProxyStyle {
           // right of the bar's left border.
           const QRect groove(r.x() + 1, r.y() + kScrollLine, r.width() - 1, r.height() - 2 * kScrollLine);
           switch (sc) {
-            case SC_ScrollBarSubLine:
-              return QRect(r.x(), r.y(), r.width(), kScrollLine);
-            case SC_ScrollBarAddLine:
-              return QRect(r.x(), r.bottom() - kScrollLine + 1, r.width(), kScrollLine);
-            case SC_ScrollBarGroove:
-              return groove;
+            case SC_ScrollBarSubLine: return QRect(r.x(), r.y(), r.width(), kScrollLine);
+            case SC_ScrollBarAddLine: return QRect(r.x(), r.bottom() - kScrollLine + 1, r.width(), kScrollLine);
+            case SC_ScrollBarGroove: return groove;
             case SC_ScrollBarSlider:
             case SC_ScrollBarSubPage:
             case SC_ScrollBarAddPage: {
@@ -317,19 +285,16 @@ class SkinStyle final : public QProxyStyle {
               if (sc == SC_ScrollBarSubPage) return QRect(groove.topLeft(), slider.topRight() - QPoint(0, 1));
               return QRect(slider.bottomLeft() + QPoint(0, 1), groove.bottomRight());
             }
-            default:
-              break;
+            default: break;
           }
         }
         break;
-      default:
-        break;
+      default: break;
     }
     return QProxyStyle::subControlRect(cc, opt, sc, w);
   }
 
-  void drawPrimitive(PrimitiveElement pe, const QStyleOption* opt, QPainter* p,
-                     const QWidget* w) const override {
+  void drawPrimitive(PrimitiveElement pe, const QStyleOption* opt, QPainter* p, const QWidget* w) const override {
     switch (pe) {
       case PE_Widget:
         if (qobject_cast<const QMainWindow*>(w) || qobject_cast<const QDialog*>(w)) {
@@ -351,20 +316,11 @@ class SkinStyle final : public QProxyStyle {
       case PE_FrameStatusBarItem:
       case PE_FrameLineEdit:
       case PE_FrameGroupBox:
-      case PE_FrameDefaultButton:
-        return;
-      case PE_PanelMenu:
-        paintBox(p, opt->rect, framed(t_.faceLight, t_.border, 0));
-        return;
-      case PE_PanelStatusBar:
-        paintBox(p, opt->rect, edged(tab_, Top, t_.border));
-        return;
-      case PE_PanelLineEdit:
-        paintBox(p, opt->rect, edit(opt, opt->state & State_ReadOnly));
-        return;
-      case PE_FrameTabWidget:
-        paintBox(p, opt->rect, framed(QColor(255, 255, 255, 110), t_.border, 0));
-        return;
+      case PE_FrameDefaultButton: return;
+      case PE_PanelMenu: paintBox(p, opt->rect, framed(t_.faceLight, t_.border, 0)); return;
+      case PE_PanelStatusBar: paintBox(p, opt->rect, edged(tab_, Top, t_.border)); return;
+      case PE_PanelLineEdit: paintBox(p, opt->rect, edit(opt, opt->state & State_ReadOnly)); return;
+      case PE_FrameTabWidget: paintBox(p, opt->rect, framed(QColor(255, 255, 255, 110), t_.border, 0)); return;
       case PE_IndicatorRadioButton:
       case PE_IndicatorCheckBox: {
         const bool radio = pe == PE_IndicatorRadioButton;
@@ -386,8 +342,7 @@ class SkinStyle final : public QProxyStyle {
         if (on && !radio) drawCentred(p, opt->rect.adjusted(1, 1, -1, -1), check_);
         return;
       }
-      default:
-        break;
+      default: break;
     }
     QProxyStyle::drawPrimitive(pe, opt, p, w);
   }
@@ -452,13 +407,13 @@ class SkinStyle final : public QProxyStyle {
       case CE_TabBarTabLabel:
         if (const auto* tab = qstyleoption_cast<const QStyleOptionTab*>(opt)) {
           const QRect text = subElementRect(SE_TabBarTabText, opt, w);
-          drawItemText(p, text, Qt::AlignCenter | mnemonic(opt, w), tab->palette, tab->state & State_Enabled,
-                       tab->text, w ? w->foregroundRole() : QPalette::WindowText);
+          drawItemText(p, text, Qt::AlignCenter | mnemonic(opt, w), tab->palette, tab->state & State_Enabled, tab->text,
+                       w ? w->foregroundRole() : QPalette::WindowText);
           if (tab->state & State_HasFocus) {
             const QRect c = tabContents(opt->rect, tab->state & State_Selected);
             const int inset = 1 + pixelMetric(PM_DefaultFrameWidth, opt, w);
-            focusRect(tab, QRect(c.left() + 1 + inset, c.top() + inset, c.width() - 1 - 2 * inset,
-                                 c.height() - 2 * inset),
+            focusRect(tab,
+                      QRect(c.left() + 1 + inset, c.top() + inset, c.width() - 1 - 2 * inset, c.height() - 2 * inset),
                       p, w);
           }
           return;
@@ -477,8 +432,7 @@ class SkinStyle final : public QProxyStyle {
         }
         break;
       case CE_MenuBarEmptyArea:
-      case CE_MenuEmptyArea:
-        return;
+      case CE_MenuEmptyArea: return;
       case CE_MenuItem:
         if (const auto* mi = qstyleoption_cast<const QStyleOptionMenuItem*>(opt)) {
           if (qobject_cast<const QComboBox*>(w)) drawListItem(*mi, p, w);
@@ -504,8 +458,7 @@ class SkinStyle final : public QProxyStyle {
           return;
         }
         break;
-      default:
-        break;
+      default: break;
     }
     QProxyStyle::drawControl(ce, opt, p, w);
   }
@@ -532,7 +485,8 @@ class SkinStyle final : public QProxyStyle {
         if (const auto* sb = qstyleoption_cast<const QStyleOptionSlider*>(opt); sb && isVertical(opt, w)) {
           const QRect r = opt->rect;
           paintBox(p, r.adjusted(0, kScrollLine, 0, -kScrollLine), edged(t_.face, Left, t_.border));
-          for (auto [sc, arrow] : {std::pair{SC_ScrollBarSubLine, &arrowUp_}, std::pair{SC_ScrollBarAddLine, &arrowDown_}}) {
+          for (auto [sc, arrow] :
+               {std::pair{SC_ScrollBarSubLine, &arrowUp_}, std::pair{SC_ScrollBarAddLine, &arrowDown_}}) {
             if (!(sb->subControls & sc)) continue;
             const QRect line = subControlRect(CC_ScrollBar, sb, sc, w);
             paintBox(p, line, edged(t_.face, Left, t_.border));
@@ -543,8 +497,7 @@ class SkinStyle final : public QProxyStyle {
           return;
         }
         break;
-      default:
-        break;
+      default: break;
     }
     QProxyStyle::drawComplexControl(cc, opt, p, w);
   }
@@ -578,9 +531,7 @@ class SkinStyle final : public QProxyStyle {
 
   // A tab's border box: it keeps one pixel free on its right, and a tab
   // not selected stands two pixels lower.
-  static QRect tabBorderRect(const QRect& tab, bool selected) {
-    return tab.adjusted(0, selected ? 0 : 2, -1, 0);
-  }
+  static QRect tabBorderRect(const QRect& tab, bool selected) { return tab.adjusted(0, selected ? 0 : 2, -1, 0); }
   static QRect tabContents(const QRect& tab, bool selected) {
     return tabBorderRect(tab, selected).adjusted(1, selected ? 2 : 1, -1, 0).marginsRemoved(kTabPadding);
   }

@@ -1,7 +1,7 @@
 #include "core/pages/home/hometags.h"
 
-#include "core/text.h"
 #include "core/pages/loop.h"
+#include "core/text.h"
 
 namespace zt::home {
 namespace {
@@ -13,10 +13,7 @@ QString pick(const QStringList& clauses, int choice) {
 
 }  // namespace
 
-
-QString fieldTag(const QString& var, QStringView tail) {
-  return loopField(var, u"{$", tail);
-}
+QString fieldTag(const QString& var, QStringView tail) { return loopField(var, u"{$", tail); }
 
 // ---- navigation ---------------------------------------------------------------
 
@@ -46,15 +43,13 @@ QString contentLoop(const ContentLoop& in) {
   static const QStringList traits = {"", " trait=\"1\"", " trait=\"2\""};
   static const QStringList notraits = {"", " notrait=\"1\"", " notrait=\"2\""};
   return concat({u"{loop ", pick(tables, in.table), pick(images, in.image), pick(traits, in.trait),
-                 pick(notraits, in.notrait), orderClause(in.order), clause(u"tid", in.column),
-                 clause(u"as", in.var), countClause(in.count, in.paging), u"}"});
+                 pick(notraits, in.notrait), orderClause(in.order), clause(u"tid", in.column), clause(u"as", in.var),
+                 countClause(in.count, in.paging), u"}"});
 }
 
 // ---- record fields ----------------------------------------------------------------
 
-QString typeName(const QString& var) {
-  return concat({u"{fun typename($", loopVariable(var), u"['tid'])}"});
-}
+QString typeName(const QString& var) { return concat({u"{fun typename($", loopVariable(var), u"['tid'])}"}); }
 
 QString trimmedTitle(const QString& var, const QString& length) {
   return concat({u"{fun newstr($", loopVariable(var), u"['title'],", length, u")}"});
@@ -105,8 +100,7 @@ QString linkLoop(const LinkLoop& in) {
   QString body = fieldTag(in.var, u"['name']}") + fieldTag(in.var, u"['gourl']}");
   if (image) body += fieldTag(in.var, u"['image']}");
   return concat({u"{loop table=\"links\"", clause(u"taid", in.category), clause(u"as", in.var),
-                 clause(u"limit", in.count), image ? u" type=\"image\"" : u" type=\"text\"", u"}",
-                 body, u"{/loop}"});
+                 clause(u"limit", in.count), image ? u" type=\"image\"" : u" type=\"text\"", u"}", body, u"{/loop}"});
 }
 
 }  // namespace zt::home

@@ -12,26 +12,26 @@ QString fieldTag(const QString& var, QStringView tail);
 
 // Navigation loop over the column table.
 struct NavLoop {
-  QString limit;          // 个数
-  QString var;            // 标识
-  bool intro = false;     // 简介
-  bool hidden = false;    // 隐藏: leaves out the mshow filter
-  bool sibling = true;    // 无下级则调用同级
-  bool sub = false;       // 二级栏目
+  QString limit;        // 个数
+  QString var;          // 标识
+  bool intro = false;   // 简介
+  bool hidden = false;  // 隐藏: leaves out the mshow filter
+  bool sibling = true;  // 无下级则调用同级
+  bool sub = false;     // 二级栏目
 };
 QString navLoop(const NavLoop& in);
 
 // Content loop over articles or products. Choices are list indexes.
 struct ContentLoop {
-  int table = 0;          // 频道类型: 文章, 商品
-  QString column;         // 所属栏目
-  QString count;          // 调用条数
-  QString var;            // 调用标识
-  QString paging;         // 分页标识
-  int order = 0;          // 文章排序
-  int trait = 0;          // 包含的推荐属性
-  int notrait = 0;        // 不包含推荐属性
-  int image = 0;          // 缩略图
+  int table = 0;    // 频道类型: 文章, 商品
+  QString column;   // 所属栏目
+  QString count;    // 调用条数
+  QString var;      // 调用标识
+  QString paging;   // 分页标识
+  int order = 0;    // 文章排序
+  int trait = 0;    // 包含的推荐属性
+  int notrait = 0;  // 不包含推荐属性
+  int image = 0;    // 缩略图
 };
 QString contentLoop(const ContentLoop& in);
 

@@ -8,14 +8,14 @@
 namespace zt::list {
 
 struct ChannelListInputs {
-  QString channel;   // molds, required by the handler
-  QString tid;       // channel id
-  QString sid;       // special topic
-  QString count;     // limit, or the count of the page clause
-  QString pageId;    // paging identifier
+  QString channel;  // molds, required by the handler
+  QString tid;      // channel id
+  QString sid;      // special topic
+  QString count;    // limit, or the count of the page clause
+  QString pageId;   // paging identifier
   int order = kTimeDesc;
   QString keywords;
-  QString var;       // loop variable
+  QString var;  // loop variable
 };
 
 // The clauses of the loop tag, in the order tid, sid, page or limit,

@@ -1,7 +1,7 @@
 #include "core/pages/other/othertags.h"
 
-#include "core/text.h"
 #include "core/pages/loop.h"
+#include "core/text.h"
 
 namespace zt::other {
 
@@ -15,8 +15,8 @@ QString guestbookLoop(const GuestbookInputs& in) {
   QString order;
   if (in.reply == 1) order += QStringLiteral(" reply=\"1\"");
   else if (in.reply == 2) order += QStringLiteral(" reply=\"2\"");
-  return concat({u"{loop table=\"message\"", selection, order, orderClause(in.order),
-                 countClause(in.count, in.pageId), u"}"});
+  return concat(
+      {u"{loop table=\"message\"", selection, order, orderClause(in.order), countClause(in.count, in.pageId), u"}"});
 }
 QString adLoop(const AdInputs& in) {
   QString clauses = clause(u"taid", in.taid) + clause(u"limit", in.count) + clause(u"as", in.var);

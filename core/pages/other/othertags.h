@@ -31,10 +31,9 @@ struct AdInputs {
 // "{loop table=\"ads\"" + taid, limit, as, type + "}".
 QString adLoop(const AdInputs& in);
 
-
 // "<img src='" + path + "' />", or the reminder when the path is empty.
 QString thumbnail(const QString& path);
 
-extern const QString kNoPath;    // reminder of the thumbnail without a path
+extern const QString kNoPath;  // reminder of the thumbnail without a path
 
 }  // namespace zt::other
