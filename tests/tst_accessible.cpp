@@ -75,8 +75,10 @@ class TestAccessible : public QObject {
   // a group around it that Qt falls back on, and an input with a label
   // before it is named by that label, which is its buddy.
   void everyInputIsNamed_data() {
+    // clang-format off
     QTest::addColumn<int>("page");
     for (int i = 0; i < int(zt::pages().size()); ++i) QTest::addRow("%s", qPrintable(zt::pages()[i].caption)) << i;
+    // clang-format on
   }
   void everyInputIsNamed() {
     QFETCH(int, page);
@@ -112,20 +114,16 @@ class TestAccessible : public QObject {
   }
 
   void namesOfSomeInputs_data() {
+    // clang-format off
     QTest::addColumn<QString>("input");
     QTest::addColumn<QString>("name");
-    QTest::newRow("edit") << "编辑框3"
-                          << "个数";
-    QTest::newRow("lower-case edit") << "编辑框2"
-                                     << "标识";
-    QTest::newRow("drop-down list") << "组合框13"
-                                    << "频道类型";
-    QTest::newRow("check box: its caption") << "选择框1"
-                                            << "简介";
-    QTest::newRow("output box") << "编辑框1"
-                                << "输出标签";
-    QTest::newRow("read-only hint, no label before it") << "编辑框40"
-                                                        << "提示";
+    QTest::newRow("edit") << "编辑框3" << "个数";
+    QTest::newRow("lower-case edit") << "编辑框2" << "标识";
+    QTest::newRow("drop-down list") << "组合框13" << "频道类型";
+    QTest::newRow("check box: its caption") << "选择框1" << "简介";
+    QTest::newRow("output box") << "编辑框1" << "输出标签";
+    QTest::newRow("read-only hint, no label before it") << "编辑框40" << "提示";
+    // clang-format on
   }
   void namesOfSomeInputs() {
     QFETCH(QString, input);

@@ -67,6 +67,7 @@ class TestAppearance : public QObject {
   void initTestCase() { zt::setupApplication(); }
 
   void themeLookup_data() {
+    // clang-format off
     QTest::addColumn<int>("number");
     QTest::addColumn<bool>("exists");
     QTest::newRow("0") << 0 << false;
@@ -75,6 +76,7 @@ class TestAppearance : public QObject {
     QTest::newRow("87") << 87 << true;
     QTest::newRow("88") << 88 << false;
     QTest::newRow("-10") << -10 << false;
+    // clang-format on
   }
   void themeLookup() {
     QFETCH(int, number);

@@ -85,6 +85,7 @@ class TestBoxPainter : public QObject {
   // Each case at device pixel ratio 1 and 2; corners: the expected colour of
   // the rectangle's outermost pixel at each Corner (kNothing where rounded).
   void box_data() {
+    // clang-format off
     QTest::addColumn<QRect>("rect");
     QTest::addColumn<Box>("box");
     QTest::addColumn<QList<QColor>>("corners");
@@ -100,26 +101,22 @@ class TestBoxPainter : public QObject {
     const Case cases[] = {
         // Square corners: where two sides meet, the later of Bottom, Right,
         // Left, Top is drawn over the earlier.
-        {"widths by side",
-         QRect(5, 4, 24, 18),
-         Box{fill, {3, 1, 2, 4}, {red, green, blue, magenta}, {}},
+        {"widths by side", QRect(5, 4, 24, 18), Box{fill, {3, 1, 2, 4}, {red, green, blue, magenta}, {}},
          {red, red, green, magenta}},
         {"rounded", QRect(4, 3, 28, 20), framed(fill, line, 4), {kNothing, kNothing, kNothing, kNothing}},
-        {"radio indicator",
-         QRect(6, 7, 13, 13),
-         framed(radial(blue, Qt::white), line, 6),
+        {"radio indicator", QRect(6, 7, 13, 13), framed(radial(blue, Qt::white), line, 6),
          {kNothing, kNothing, kNothing, kNothing}},
         // A selected tab: a wide top, rounded above, no bottom border.
-        {"tab",
-         QRect(3, 5, 30, 16),
-         Box{fill, {2, 1, 0, 1}, {red, line, line, line}, {4, 4, 0, 0}},
+        {"tab", QRect(3, 5, 30, 16), Box{fill, {2, 1, 0, 1}, {red, line, line, line}, {4, 4, 0, 0}},
          {kNothing, kNothing, line, line}},
         {"one side", QRect(7, 6, 14, 20), edged(fill, Left, line), {line, fill, fill, line}},
         // Corners larger than the box are drawn square; no fill, see-through.
         {"too round, no fill", QRect(4, 4, 26, 7), framed(Qt::NoBrush, line, 4), {line, line, line, line}},
     };
     for (const Case& c : cases)
-      for (qreal dpr : {1.0, 2.0}) QTest::addRow("%s, x%g", c.name, dpr) << c.rect << c.box << c.corners << dpr;
+      for (qreal dpr : {1.0, 2.0})
+        QTest::addRow("%s, x%g", c.name, dpr) << c.rect << c.box << c.corners << dpr;
+    // clang-format on
   }
 
   // Each side's border lies inside the rectangle at its own width and

@@ -33,16 +33,14 @@ class TestBuilder : public QObject {
   void initTestCase() { zt::setupApplication(); }
 
   void integerInput_data() {
+    // clang-format off
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("kept");
-    QTest::newRow("digits") << "0123456789"
-                            << "0123456789";
-    QTest::newRow("minus") << "-12"
-                           << "-12";
-    QTest::newRow("letters and blanks dropped") << "1a b2.c"
-                                                << "12";
-    QTest::newRow("chinese dropped") << "条3数"
-                                     << "3";
+    QTest::newRow("digits") << "0123456789" << "0123456789";
+    QTest::newRow("minus") << "-12" << "-12";
+    QTest::newRow("letters and blanks dropped") << "1a b2.c" << "12";
+    QTest::newRow("chinese dropped") << "条3数" << "3";
+    // clang-format on
   }
   void integerInput() {
     QFETCH(QString, typed);

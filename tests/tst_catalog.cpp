@@ -22,6 +22,7 @@ class TestCatalog : public QObject {
   }
 
   void faultsAreFound_data() {
+    // clang-format off
     QTest::addColumn<int>("which");
     QTest::addColumn<QString>("fault");
     QTest::newRow("name twice") << 0 << "p: the name e is used twice";
@@ -37,6 +38,7 @@ class TestCatalog : public QObject {
     QTest::newRow("turn of no tab control") << 10 << "p: r turns t, which is no tab control";
     QTest::newRow("turn to a page the tabs lack") << 11 << "p: r turns t to page 1, which it does not have";
     QTest::newRow("turn of tabs on another page") << 12 << "q: r turns t, which the page does not have";
+    // clang-format on
   }
   void faultsAreFound() {
     QFETCH(int, which);
@@ -113,16 +115,14 @@ class TestCatalog : public QObject {
   }
 
   void labels_data() {
+    // clang-format off
     QTest::addColumn<QString>("input");
     QTest::addColumn<QString>("label");
-    QTest::newRow("edit") << "编辑框3"
-                          << "个数";
-    QTest::newRow("combo") << "组合框16"
-                           << "频道类型";
-    QTest::newRow("check box: its own caption") << "选择框3"
-                                                << "无下级则调用同级";
-    QTest::newRow("nested group") << "编辑框11"
-                                  << "标题字数";
+    QTest::newRow("edit") << "编辑框3" << "个数";
+    QTest::newRow("combo") << "组合框16" << "频道类型";
+    QTest::newRow("check box: its own caption") << "选择框3" << "无下级则调用同级";
+    QTest::newRow("nested group") << "编辑框11" << "标题字数";
+    // clang-format on
   }
   void labels() {
     QFETCH(QString, input);

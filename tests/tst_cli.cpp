@@ -31,27 +31,24 @@ class TestCli : public QObject {
   Q_OBJECT
  private slots:
   void print_data() {
+    // clang-format off
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<QByteArray>("out");
     QTest::newRow("fixed") << QStringList{"--print", "单选框22"} << QByteArray("{$positions}");
     QTest::newRow("field, default variable") << QStringList{"--print", "单选框35"} << QByteArray("{$v['title']}");
     QTest::newRow("field, set variable") << QStringList{"--print", "单选框35", "--set", "编辑框8=art"}
                                          << QByteArray("{$art['title']}");
-    QTest::newRow("value with = and blanks")
-        << QStringList{"--print", "单选框35", "--set", "编辑框8= a=b "} << QByteArray("{$ a=b ['title']}");
-    QTest::newRow("stored, CR LF kept")
-        << QStringList{"--print", "单选框13"}
-        << QByteArray(
-               "<title>{$GLOBALS['S']['title']}</title>\r\n"
-               "<meta name=\"description\" content=\"{$GLOBALS['S']['description']}\" />\r\n"
-               "<meta name=\"keywords\" content=\"{$GLOBALS['S']['keywords']}\" />");
+    QTest::newRow("value with = and blanks") << QStringList{"--print", "单选框35", "--set", "编辑框8= a=b "}
+                                             << QByteArray("{$ a=b ['title']}");
+    QTest::newRow("stored, CR LF kept") << QStringList{"--print", "单选框13"}
+        << QByteArray("<title>{$GLOBALS['S']['title']}</title>\r\n"
+                      "<meta name=\"description\" content=\"{$GLOBALS['S']['description']}\" />\r\n"
+                      "<meta name=\"keywords\" content=\"{$GLOBALS['S']['keywords']}\" />");
     QTest::newRow("stored, --lf") << QStringList{"--print", "单选框13", "--lf"}
-                                  << QByteArray(
-                                         "<title>{$GLOBALS['S']['title']}</title>\n"
-                                         "<meta name=\"description\" content=\"{$GLOBALS['S']['description']}\" />\n"
-                                         "<meta name=\"keywords\" content=\"{$GLOBALS['S']['keywords']}\" />");
-    QTest::newRow("--lf, no break to change")
-        << QStringList{"--lf", "--print", "单选框35"} << QByteArray("{$v['title']}");
+        << QByteArray("<title>{$GLOBALS['S']['title']}</title>\n"
+                      "<meta name=\"description\" content=\"{$GLOBALS['S']['description']}\" />\n"
+                      "<meta name=\"keywords\" content=\"{$GLOBALS['S']['keywords']}\" />");
+    QTest::newRow("--lf, no break to change") << QStringList{"--lf", "--print", "单选框35"} << QByteArray("{$v['title']}");
     QTest::newRow("combo by index and caption")
         << QStringList{"--print", "按钮5", "--set", "组合框13=1", "--set", "组合框7=ID正序", "--set", "编辑框7=5"}
         << QByteArray("{loop table=\"product\" orderby=\"orders|desc,id\" limit=\"5\"}");
@@ -64,8 +61,9 @@ class TestCli : public QObject {
     QTest::newRow("value at the field limit")
         << QStringList{"--print", "单选框35", "--set", "编辑框8=" + QString(zt::kFieldLimit, u'a')}
         << ("{$" + QByteArray(zt::kFieldLimit, 'a') + "['title']}");
-    QTest::newRow("input of the page not read")
-        << QStringList{"--print", "单选框35", "--set", "编辑框3=4"} << QByteArray("{$v['title']}");
+    QTest::newRow("input of the page not read") << QStringList{"--print", "单选框35", "--set", "编辑框3=4"}
+                                                << QByteArray("{$v['title']}");
+    // clang-format on
   }
   void print() {
     QFETCH(QStringList, args);
@@ -77,29 +75,23 @@ class TestCli : public QObject {
   }
 
   void errors_data() {
+    // clang-format off
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<int>("code");
     QTest::addColumn<QString>("err");  // a part of the one line on standard error
-    QTest::newRow("unknown generator") << QStringList{"--print", "单选框999"} << 2
-                                       << "Unknown generator: 单选框999 (zorvan-tags --list";
+    QTest::newRow("unknown generator") << QStringList{"--print", "单选框999"} << 2 << "Unknown generator: 单选框999 (zorvan-tags --list";
     QTest::newRow("an input is no generator") << QStringList{"--print", "编辑框8"} << 2 << "Unknown generator: 编辑框8";
-    QTest::newRow("unknown input") << QStringList{"--print", "单选框35", "--set", "编辑框999=1"} << 2
-                                   << "Unknown input: 编辑框999";
+    QTest::newRow("unknown input") << QStringList{"--print", "单选框35", "--set", "编辑框999=1"} << 2 << "Unknown input: 编辑框999";
     QTest::newRow("input of another page") << QStringList{"--print", "单选框35", "--set", "编辑框26=x"} << 2
                                            << "编辑框26 is no input of page \"首页调用\"";
-    QTest::newRow("no input: a label") << QStringList{"--print", "单选框35", "--set", "标签3=x"} << 2
-                                       << "Unknown input: 标签3";
-    QTest::newRow("letter in a digits box")
-        << QStringList{"--print", "按钮5", "--set", "编辑框7=1a"} << 2 << "编辑框7 takes only the digits 0-9 and '-'";
-    QTest::newRow("check value") << QStringList{"--print", "按钮3", "--set", "选择框1=yes"} << 2
-                                 << "选择框1 is a check box: give 0 or 1";
-    QTest::newRow("index past the list")
-        << QStringList{"--print", "按钮5", "--set", "组合框13=2"} << 2
-        << "组合框13 is a drop-down list: give an index from 0 to 1 or one of: 文章, 商品";
-    QTest::newRow("negative index") << QStringList{"--print", "按钮5", "--set", "组合框13=-1"} << 2
-                                    << "组合框13 is a drop-down list";
-    QTest::newRow("caption not in the list")
-        << QStringList{"--print", "按钮5", "--set", "组合框13=文"} << 2 << "组合框13 is a drop-down list";
+    QTest::newRow("no input: a label") << QStringList{"--print", "单选框35", "--set", "标签3=x"} << 2 << "Unknown input: 标签3";
+    QTest::newRow("letter in a digits box") << QStringList{"--print", "按钮5", "--set", "编辑框7=1a"} << 2
+                                            << "编辑框7 takes only the digits 0-9 and '-'";
+    QTest::newRow("check value") << QStringList{"--print", "按钮3", "--set", "选择框1=yes"} << 2 << "选择框1 is a check box: give 0 or 1";
+    QTest::newRow("index past the list") << QStringList{"--print", "按钮5", "--set", "组合框13=2"} << 2
+                                         << "组合框13 is a drop-down list: give an index from 0 to 1 or one of: 文章, 商品";
+    QTest::newRow("negative index") << QStringList{"--print", "按钮5", "--set", "组合框13=-1"} << 2 << "组合框13 is a drop-down list";
+    QTest::newRow("caption not in the list") << QStringList{"--print", "按钮5", "--set", "组合框13=文"} << 2 << "组合框13 is a drop-down list";
     QTest::newRow("value past the field limit")
         << QStringList{"--print", "单选框35", "--set", "编辑框8=" + QString(5000, u'a')} << 2
         << "编辑框8 takes at most 4096 characters, not 5000";
@@ -107,25 +99,22 @@ class TestCli : public QObject {
     QTest::newRow("past the limit once lower-cased")
         << QStringList{"--print", "按钮3", "--set", "编辑框2=" + QString(2049, u'İ')} << 2
         << "编辑框2 takes at most 4096 characters, not 4098";
-    QTest::newRow("read-only box") << QStringList{"--print", "按钮17", "--set", "编辑框40=x"} << 2
-                                   << "编辑框40 is read-only";
-    QTest::newRow("set without =") << QStringList{"--print", "单选框35", "--set", "编辑框8"} << 2
-                                   << "--set wants INPUT=VALUE";
+    QTest::newRow("read-only box") << QStringList{"--print", "按钮17", "--set", "编辑框40=x"} << 2 << "编辑框40 is read-only";
+    QTest::newRow("set without =") << QStringList{"--print", "单选框35", "--set", "编辑框8"} << 2 << "--set wants INPUT=VALUE";
     QTest::newRow("unknown option") << QStringList{"--prnt", "单选框35"} << 2 << "Unknown option 'prnt'";
     QTest::newRow("nothing to do") << QStringList{"--set", "编辑框8=a"} << 2 << "--set goes with --print NAME";
     QTest::newRow("--lf without --print") << QStringList{"--lf"} << 2 << "--lf goes with --print NAME";
     QTest::newRow("--lf with --list") << QStringList{"--list", "--lf"} << 2 << "--list takes no --print, --set or --lf";
     QTest::newRow("stray argument") << QStringList{"单选框35"} << 2 << "Unexpected argument: 单选框35";
     // A name or value given is shown escaped, so the error stays one line.
-    QTest::newRow("unknown name with a line break")
-        << QStringList{"--print", "a\nb"} << 2 << "Unknown generator: a\\nb (";
-    QTest::newRow("unknown input with CR and tab")
-        << QStringList{"--print", "单选框35", "--set", "x\r\ty=1"} << 2 << "Unknown input: x\\r\\ty is no input";
+    QTest::newRow("unknown name with a line break") << QStringList{"--print", "a\nb"} << 2 << "Unknown generator: a\\nb (";
+    QTest::newRow("unknown input with CR and tab") << QStringList{"--print", "单选框35", "--set", "x\r\ty=1"} << 2
+                                                   << "Unknown input: x\\r\\ty is no input";
     QTest::newRow("stray argument with a backslash and U+2028")
         << QStringList{"a\\n\u2028"} << 2 << "Unexpected argument: a\\\\n\\u2028 (";
-    QTest::newRow("paging warning") << QStringList{"--print", "单选框43"} << 1
-                                    << " 你没有设置分页标识\r\n\r\n   请先设置分页标识.. \n";
+    QTest::newRow("paging warning") << QStringList{"--print", "单选框43"} << 1 << " 你没有设置分页标识\r\n\r\n   请先设置分页标识.. \n";
     QTest::newRow("query without id") << QStringList{"--print", "按钮17"} << 1 << " 请先填写ID.. \n";
+    // clang-format on
   }
   void errors() {
     QFETCH(QStringList, args);
@@ -145,6 +134,7 @@ class TestCli : public QObject {
   // Arguments come as bytes: one that is no UTF-8 is refused by its place,
   // before anything runs, rather than read with U+FFFD in it.
   void argumentsThatAreNoUtf8_data() {
+    // clang-format off
     QTest::addColumn<QByteArrayList>("args");
     QTest::addColumn<int>("code");
     QTest::addColumn<QByteArray>("out");
@@ -152,17 +142,17 @@ class TestCli : public QObject {
     const QByteArray refused = " is not valid UTF-8 (zorvan-tags takes names and values in UTF-8)\n";
     QTest::newRow("valid") << QByteArrayList{"--print", "单选框35", "--set", "编辑框8=文"} << 0
                            << QStringLiteral("{$文['title']}").toUtf8() << QByteArray();
-    QTest::newRow("a byte 0xFF as the name")
-        << QByteArrayList{"--print", "\xff"} << 2 << QByteArray() << "Argument 2" + refused;
-    QTest::newRow("a cut-off character in a value")
-        << QByteArrayList{"--print", "单选框35", "--set", "编辑框8=\xe6\x96"} << 2 << QByteArray()
-        << "Argument 4" + refused;
+    QTest::newRow("a byte 0xFF as the name") << QByteArrayList{"--print", "\xff"} << 2 << QByteArray()
+                                             << "Argument 2" + refused;
+    QTest::newRow("a cut-off character in a value") << QByteArrayList{"--print", "单选框35", "--set", "编辑框8=\xe6\x96"}
+                                                    << 2 << QByteArray() << "Argument 4" + refused;
     QTest::newRow("an overlong slash") << QByteArrayList{"--print", "单选框35", "--set", "编辑框8=\xc0\xaf"} << 2
                                        << QByteArray() << "Argument 4" + refused;
     QTest::newRow("an encoded surrogate") << QByteArrayList{"--print", "单选框35", "--set", "编辑框8=\xed\xa0\x80"} << 2
                                           << QByteArray() << "Argument 4" + refused;
-    QTest::newRow("Latin-1 before a valid name")
-        << QByteArrayList{"--list", "caf\xe9"} << 2 << QByteArray() << "Argument 2" + refused;
+    QTest::newRow("Latin-1 before a valid name") << QByteArrayList{"--list", "caf\xe9"} << 2 << QByteArray()
+                                                 << "Argument 2" + refused;
+    // clang-format on
   }
   void argumentsThatAreNoUtf8() {
     QFETCH(QByteArrayList, args);
@@ -258,6 +248,7 @@ class TestCli : public QObject {
 
   // The real program, with no display at all.
   void realProgram_data() {
+    // clang-format off
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<int>("code");
     QTest::addColumn<QByteArray>("out");
@@ -265,12 +256,11 @@ class TestCli : public QObject {
     QTest::newRow("print") << QStringList{"--print", "单选框35", "--set", "编辑框8=art"} << 0
                            << QByteArray("{$art['title']}") << QByteArray();
     QTest::newRow("bare CR kept") << QStringList{"--print", "单选框107"} << 0 << QByteArray() << QByteArray();
-    QTest::newRow("bare CR made LF") << QStringList{"--print", "单选框107", "--lf"} << 0 << QByteArray()
-                                     << QByteArray();
-    QTest::newRow("unknown") << QStringList{"--print", "nope"} << 2 << QByteArray()
-                             << QByteArray("Unknown generator: nope");
+    QTest::newRow("bare CR made LF") << QStringList{"--print", "单选框107", "--lf"} << 0 << QByteArray() << QByteArray();
+    QTest::newRow("unknown") << QStringList{"--print", "nope"} << 2 << QByteArray() << QByteArray("Unknown generator: nope");
     QTest::newRow("warning") << QStringList{"--print", "单选框43"} << 1 << QByteArray()
                              << QStringLiteral(" 你没有设置分页标识\r\n").toUtf8();
+    // clang-format on
   }
   void realProgram() {
     QFETCH(QStringList, args);
@@ -303,6 +293,7 @@ class TestCli : public QObject {
   // What only a shell can give the real program: an argument of raw bytes,
   // a standard output that takes nothing.
   void realProgramThroughAShell_data() {
+    // clang-format off
     QTest::addColumn<QString>("command");
     QTest::addColumn<int>("code");
     QTest::addColumn<QByteArray>("err");
@@ -310,8 +301,9 @@ class TestCli : public QObject {
                                  << QByteArray("Argument 2 is not valid UTF-8");
     QTest::newRow("a full disk") << R"("$0" --print 单选框35 > /dev/full)" << 2
                                  << QByteArray("Could not write to standard output: ") + std::strerror(ENOSPC) + "\n";
-    QTest::newRow("a full disk, the warning still said")
-        << R"("$0" --print 单选框43 > /dev/full)" << 1 << QStringLiteral(" 你没有设置分页标识").toUtf8();
+    QTest::newRow("a full disk, the warning still said") << R"("$0" --print 单选框43 > /dev/full)" << 1
+                                                         << QStringLiteral(" 你没有设置分页标识").toUtf8();
+    // clang-format on
   }
   void realProgramThroughAShell() {
     QFETCH(QString, command);

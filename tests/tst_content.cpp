@@ -165,20 +165,17 @@ class TestContent : public QObject {
 
   // Fixed tags and stored snippets are the same for every channel type.
   void fixedTexts_data() {
+    // clang-format off
     QTest::addColumn<QString>("radio");
     QTest::addColumn<QString>("text");
-    QTest::newRow("单选框90 栏目名称") << "单选框90"
-                                       << "{$type['classname']}";
-    QTest::newRow("单选框91 所属栏目ID") << "单选框91"
-                                         << "{$type['tid']}";
-    QTest::newRow("单选框84 内容分页") << "单选框84"
-                                       << "{$pages}";
-    QTest::newRow("单选框63 缩略图") << "单选框63"
-                                     << "{$article['litpic']}";
-    QTest::newRow("单选框99 当前位置") << "单选框99"
-                                       << "{$positions}";
+    QTest::newRow("单选框90 栏目名称") << "单选框90" << "{$type['classname']}";
+    QTest::newRow("单选框91 所属栏目ID") << "单选框91" << "{$type['tid']}";
+    QTest::newRow("单选框84 内容分页") << "单选框84" << "{$pages}";
+    QTest::newRow("单选框63 缩略图") << "单选框63" << "{$article['litpic']}";
+    QTest::newRow("单选框99 当前位置") << "单选框99" << "{$positions}";
     QTest::newRow("单选框89 上下篇") << "单选框89" << kPrevNext;
     QTest::newRow("单选框82 评论列表") << "单选框82" << kCommentList;
+    // clang-format on
   }
   void fixedTexts() {
     QFETCH(QString, radio);

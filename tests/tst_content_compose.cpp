@@ -11,17 +11,19 @@ class TestContentCompose : public QObject {
   Q_OBJECT
  private slots:
   void recordTagComposer_data() {
+    // clang-format off
     QTest::addColumn<int>("field");
     QTest::addColumn<int>("type");
     QTest::addColumn<QString>("text");
     const QString records[] = {"article", "product", "channel"};
     const char* fields[] = {"title", "addtime", "body", "description", "hits"};
-    const RecordField order[] = {RecordField::Title, RecordField::AddTime, RecordField::Body, RecordField::Description,
-                                 RecordField::Hits};
+    const RecordField order[] = {RecordField::Title, RecordField::AddTime, RecordField::Body,
+                                 RecordField::Description, RecordField::Hits};
     for (int type = 0; type < 3; ++type)
       for (int i = 0; i < 5; ++i)
         QTest::addRow("%s %s", fields[i], qPrintable(records[type]))
             << int(order[i]) << type << recordTags(records[type])[i];
+    // clang-format on
   }
   void recordTagComposer() {
     QFETCH(int, field);
@@ -43,21 +45,17 @@ class TestContentCompose : public QObject {
   }
 
   void customFieldComposer_data() {
+    // clang-format off
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("text");
-    QTest::newRow("name") << "price"
-                          << "{$channel['price']}";
-    QTest::newRow("chinese name") << "价格"
-                                  << "{$channel['价格']}";
-    QTest::newRow("blanks count as filled in") << "   "
-                                               << "{$channel['   ']}";
-    QTest::newRow("blanks kept around the name") << " a b "
-                                                 << "{$channel[' a b ']}";
-    QTest::newRow("quote not escaped") << "a'b"
-                                       << "{$channel['a'b']}";
-    QTest::newRow("empty") << ""
-                           << "  你还没有输入字段名";
+    QTest::newRow("name") << "price" << "{$channel['price']}";
+    QTest::newRow("chinese name") << "价格" << "{$channel['价格']}";
+    QTest::newRow("blanks count as filled in") << "   " << "{$channel['   ']}";
+    QTest::newRow("blanks kept around the name") << " a b " << "{$channel[' a b ']}";
+    QTest::newRow("quote not escaped") << "a'b" << "{$channel['a'b']}";
+    QTest::newRow("empty") << "" << "  你还没有输入字段名";
     QTest::newRow("missing") << QString() << "  你还没有输入字段名";
+    // clang-format on
   }
   void customFieldComposer() {
     QFETCH(QString, name);

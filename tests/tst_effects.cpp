@@ -126,6 +126,7 @@ class TestEffects : public QObject {
   }
 
   void snippets_data() {
+    // clang-format off
     QTest::addColumn<QString>("radio");
     QTest::addColumn<int>("length");
     QTest::addColumn<int>("lines");
@@ -138,21 +139,20 @@ class TestEffects : public QObject {
     QTest::newRow("编辑框4 product strip")
         << "单选框96" << 1753 << 60 << "\t      <!--最新图文代码开始-->"
         << "      <!--最新图文代码结束-->\t"
-        << QStringList{
-               "\r\n          \r\n\t\t  \r\n\t\t\t{loop table=\"article\" image=\"1\" tid=\"3\" limit=\"15\"}\r\n",
-               "{fun newstr($v['title'],10)} </a> \r\n", "\t  {/loop}\r\n", "</script>\r\n\t\r\n\r\n      <!--"};
+        << QStringList{"\r\n          \r\n\t\t  \r\n\t\t\t{loop table=\"article\" image=\"1\" tid=\"3\" limit=\"15\"}\r\n",
+                       "{fun newstr($v['title'],10)} </a> \r\n", "\t  {/loop}\r\n",
+                       "</script>\r\n\t\r\n\r\n      <!--"};
     QTest::newRow("编辑框43 flash carousel")
         << "单选框97" << 1779 << 21
         << "<!--在试用本图片轮播的时候需要先把focus.swf复制到图片文件夹下，点击后面的获取flash-->"
         << "</script> "
-        << QStringList{
-               "codebase=\"http://fpdownload.macromedia.com/pub/shockwave/cabs/flash/swflash.cab#version=6,0,0,0\"",
-               "pluginspage=\"http://www.macromedia.com/go/getflashplayer\"",
-               "      var focus_width=980\t\t//flash的宽度\r\n",
-               "src=\"{$GLOBALS['skin']}images/focus.swf\"></embed>');\r\n"};
+        << QStringList{"codebase=\"http://fpdownload.macromedia.com/pub/shockwave/cabs/flash/swflash.cab#version=6,0,0,0\"",
+                       "pluginspage=\"http://www.macromedia.com/go/getflashplayer\"",
+                       "      var focus_width=980\t\t//flash的宽度\r\n",
+                       "src=\"{$GLOBALS['skin']}images/focus.swf\"></embed>');\r\n"};
     QTest::newRow("编辑框50 service panel")
-        << "单选框105" << 947 << 18 << "<link href=\"style/index.css\" rel=\"stylesheet\" type=\"text/css\" />"
-        << "</div>"
+        << "单选框105" << 947 << 18
+        << "<link href=\"style/index.css\" rel=\"stylesheet\" type=\"text/css\" />" << "</div>"
         << QStringList{"\r\n" + chat + "\r\n" + chat + "\r\n" + chat + "\r\n        <li class=\"weixin\">",
                        "<script src=\"style/jquery.js\"></script>\r\n<script src=\"style/kefu.js\"></script>\r\n",
                        "<a href=\"javascript:void(0)\" class=\"keifu_close\"></a>"};
@@ -162,15 +162,18 @@ class TestEffects : public QObject {
         << "</div>"
         << QStringList{"\" />\r\n\r\n<script type=\"text/javascript\" src=\"style/jquery-1.8.3.min.js\"></script>",
                        "<img src=\"images/slides/slide3.jpg\" alt=\"\" />\t\t\t\t\t\t\t\t\t\r\n",
-                       "slide6.jpg\" alt=\"\" />\t \r\n\t\t\t\t</li>\t\t\t\t\t\r\n\t\t\t</ul>", "\t\t\t\t</li>\t\r\n"};
-    QTest::newRow("编辑框52 marquee") << "单选框107" << 171 << 1
-                                      << "<marquee direction=\"left\" align=\"bottom\" height=\"25\" width=\"100%\" "
-                                         "onmouseout=\"this.start()\" onmouseover=\"this.stop()\" scrollamount=\"4\" "
-                                         "scrolldelay=\"1\">这个地方是滚动内容</marquee>\r"
-                                      << "<marquee direction=\"left\" align=\"bottom\" height=\"25\" width=\"100%\" "
-                                         "onmouseout=\"this.start()\" onmouseover=\"this.stop()\" scrollamount=\"4\" "
-                                         "scrolldelay=\"1\">这个地方是滚动内容</marquee>\r"
-                                      << QStringList{};
+                       "slide6.jpg\" alt=\"\" />\t \r\n\t\t\t\t</li>\t\t\t\t\t\r\n\t\t\t</ul>",
+                       "\t\t\t\t</li>\t\r\n"};
+    QTest::newRow("编辑框52 marquee")
+        << "单选框107" << 171 << 1
+        << "<marquee direction=\"left\" align=\"bottom\" height=\"25\" width=\"100%\" "
+           "onmouseout=\"this.start()\" onmouseover=\"this.stop()\" scrollamount=\"4\" "
+           "scrolldelay=\"1\">这个地方是滚动内容</marquee>\r"
+        << "<marquee direction=\"left\" align=\"bottom\" height=\"25\" width=\"100%\" "
+           "onmouseout=\"this.start()\" onmouseover=\"this.stop()\" scrollamount=\"4\" "
+           "scrolldelay=\"1\">这个地方是滚动内容</marquee>\r"
+        << QStringList{};
+    // clang-format on
   }
   void snippets() {
     QFETCH(QString, radio);

@@ -260,29 +260,22 @@ class TestEffectsKits : public QObject {
   }
 
   void manifests_data() {
+    // clang-format off
     QTest::addColumn<QString>("kit");
     QTest::addColumn<QStringList>("manifest");
     QTest::newRow("1qq.zip") << ":/kits/1qq.zip"
-                             << QStringList{"images/",         "images/keifu.png",  "images/keifu.psd",
-                                            "images/qq.png",   "images/qrcode.jpg", "style/",
-                                            "style/index.css", "style/jquery.js",   "style/kefu.js"};
+        << QStringList{"images/", "images/keifu.png", "images/keifu.psd", "images/qq.png",
+                       "images/qrcode.jpg", "style/", "style/index.css", "style/jquery.js",
+                       "style/kefu.js"};
     QTest::newRow("banner.zip") << ":/kits/banner.zip"
-                                << QStringList{"images/",
-                                               "images/loader.gif",
-                                               "images/nivo-preloader.gif",
-                                               "images/slider-left-arrow.png",
-                                               "images/slider-right-arrow.png",
-                                               "images/slides/",
-                                               "images/slides/slide1.jpg",
-                                               "images/slides/slide2.jpg",
-                                               "images/slides/slide3.jpg",
-                                               "images/slides/slide5.jpg",
-                                               "images/slides/slide6.jpg",
-                                               "style/",
-                                               "style/banner.js",
-                                               "style/jquery-1.8.3.min.js",
-                                               "style/jquery.banner.revolution.min.js",
-                                               "style/style.css"};
+        << QStringList{"images/", "images/loader.gif", "images/nivo-preloader.gif",
+                       "images/slider-left-arrow.png", "images/slider-right-arrow.png",
+                       "images/slides/", "images/slides/slide1.jpg", "images/slides/slide2.jpg",
+                       "images/slides/slide3.jpg", "images/slides/slide5.jpg",
+                       "images/slides/slide6.jpg", "style/", "style/banner.js",
+                       "style/jquery-1.8.3.min.js", "style/jquery.banner.revolution.min.js",
+                       "style/style.css"};
+    // clang-format on
   }
   void manifests() {
     QFETCH(QString, kit);
@@ -305,20 +298,22 @@ class TestEffectsKits : public QObject {
   // Each picture opens as the format its name says; the panel's layered
   // source is a Photoshop file with more than one layer.
   void pictures_data() {
+    // clang-format off
     QTest::addColumn<QString>("kit");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("format");
     for (const char* n : {"images/keifu.png", "images/qq.png"})
       QTest::newRow(n) << ":/kits/1qq.zip" << n << QByteArray("png");
-    QTest::newRow("images/qrcode.jpg") << ":/kits/1qq.zip"
-                                       << "images/qrcode.jpg" << QByteArray("jpeg");
+    QTest::newRow("images/qrcode.jpg") << ":/kits/1qq.zip" << "images/qrcode.jpg" << QByteArray("jpeg");
     for (const char* n : {"images/loader.gif", "images/nivo-preloader.gif"})
       QTest::newRow(n) << ":/kits/banner.zip" << n << QByteArray("gif");
     for (const char* n : {"images/slider-left-arrow.png", "images/slider-right-arrow.png"})
       QTest::newRow(n) << ":/kits/banner.zip" << n << QByteArray("png");
-    for (const char* n : {"images/slides/slide1.jpg", "images/slides/slide2.jpg", "images/slides/slide3.jpg",
-                          "images/slides/slide5.jpg", "images/slides/slide6.jpg"})
+    for (const char* n : {"images/slides/slide1.jpg", "images/slides/slide2.jpg",
+                          "images/slides/slide3.jpg", "images/slides/slide5.jpg",
+                          "images/slides/slide6.jpg"})
       QTest::newRow(n) << ":/kits/banner.zip" << n << QByteArray("jpeg");
+    // clang-format on
   }
   void pictures() {
     QFETCH(QString, kit);
@@ -357,19 +352,20 @@ class TestEffectsKits : public QObject {
 
   // Whatever the snippets and style sheets load from the kit is in it.
   void snippetsFindTheirFiles_data() {
+    // clang-format off
     QTest::addColumn<QString>("kit");
     QTest::addColumn<QString>("snippet");
     QTest::addColumn<QStringList>("expected");
-    QTest::newRow("编辑框50") << ":/kits/1qq.zip"
-                              << "servicepanel.txt"
-                              << QStringList{"style/index.css", "style/jquery.js", "style/kefu.js", "images/qq.png",
-                                             "images/qrcode.jpg"};
-    QTest::newRow("编辑框51")
-        << ":/kits/banner.zip"
-        << "banner.txt"
-        << QStringList{"style/style.css",          "style/jquery-1.8.3.min.js", "style/jquery.banner.revolution.min.js",
-                       "style/banner.js",          "images/slides/slide3.jpg",  "images/slides/slide5.jpg",
-                       "images/slides/slide2.jpg", "images/slides/slide1.jpg",  "images/slides/slide6.jpg"};
+    QTest::newRow("编辑框50") << ":/kits/1qq.zip" << "servicepanel.txt"
+        << QStringList{"style/index.css", "style/jquery.js", "style/kefu.js", "images/qq.png",
+                       "images/qrcode.jpg"};
+    QTest::newRow("编辑框51") << ":/kits/banner.zip" << "banner.txt"
+        << QStringList{"style/style.css", "style/jquery-1.8.3.min.js",
+                       "style/jquery.banner.revolution.min.js", "style/banner.js",
+                       "images/slides/slide3.jpg", "images/slides/slide5.jpg",
+                       "images/slides/slide2.jpg", "images/slides/slide1.jpg",
+                       "images/slides/slide6.jpg"};
+    // clang-format on
   }
   void snippetsFindTheirFiles() {
     QFETCH(QString, kit);

@@ -69,6 +69,7 @@ class TestFields : public QObject {
   }
 
   void pastePastTheLimit_data() {
+    // clang-format off
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("how");
     QTest::addColumn<QString>("before");
@@ -79,17 +80,13 @@ class TestFields : public QObject {
       QTest::addRow("%s one over", how) << "编辑框3" << how << full << filler(97) << false;
       QTest::addRow("%s just fits", how) << "编辑框3" << how << full << filler(96) << true;
     }
-    QTest::newRow("drop one over") << "编辑框3"
-                                   << "drop" << full << filler(97) << false;
-    QTest::newRow("drop fits") << "编辑框3"
-                               << "drop" << full << filler(96) << true;
-    QTest::newRow("integer field") << "编辑框5"
-                                   << "Ctrl+V" << full << QString(97, u'x') << false;
+    QTest::newRow("drop one over") << "编辑框3" << "drop" << full << filler(97) << false;
+    QTest::newRow("drop fits") << "编辑框3" << "drop" << full << filler(96) << true;
+    QTest::newRow("integer field") << "编辑框5" << "Ctrl+V" << full << QString(97, u'x') << false;
     // İ is one character pasted, two once lower-cased.
-    QTest::newRow("grows when lower-cased") << "编辑框2"
-                                            << "Ctrl+V" << filler(4095) << "İ" << false;
-    QTest::newRow("lower-cased, fits") << "编辑框2"
-                                       << "Ctrl+V" << filler(4094) << "İ" << true;
+    QTest::newRow("grows when lower-cased") << "编辑框2" << "Ctrl+V" << filler(4095) << "İ" << false;
+    QTest::newRow("lower-cased, fits") << "编辑框2" << "Ctrl+V" << filler(4094) << "İ" << true;
+    // clang-format on
   }
   void pastePastTheLimit() {
     QFETCH(QString, field);
@@ -142,12 +139,12 @@ class TestFields : public QObject {
   // field it names first, then a modal box "信息：" with the text, one OK
   // button and no icon.
   void warningBox_data() {
+    // clang-format off
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("text");  // a part of it
-    QTest::newRow("drop past the limit, the focus elsewhere") << "编辑框3"
-                                                              << "本框最多 4096 个字符";
-    QTest::newRow("paging code without an identifier") << "编辑框9"
-                                                       << "你没有设置分页标识";
+    QTest::newRow("drop past the limit, the focus elsewhere") << "编辑框3" << "本框最多 4096 个字符";
+    QTest::newRow("paging code without an identifier") << "编辑框9" << "你没有设置分页标识";
+    // clang-format on
   }
   void warningBox() {
     QFETCH(QString, field);
@@ -174,17 +171,16 @@ class TestFields : public QObject {
   // Lower case can lengthen a character (İ becomes i and U+0307); the
   // cursor stays right after what was typed, so the next key lands there.
   void lowerCaseKeepsTheCursor_data() {
+    // clang-format off
     QTest::addColumn<QString>("before");
     QTest::addColumn<int>("cursor");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("after");
     QTest::addColumn<int>("cursorAfter");
-    QTest::newRow("into an empty field") << "" << 0 << "İx"
-                                         << "i\u0307x" << 3;
-    QTest::newRow("in the middle") << "ab" << 1 << "İc"
-                                   << "ai\u0307cb" << 4;
-    QTest::newRow("before one already there") << "i\u0307" << 0 << "AİB"
-                                              << "ai\u0307bi\u0307" << 4;
+    QTest::newRow("into an empty field") << "" << 0 << "İx" << "i\u0307x" << 3;
+    QTest::newRow("in the middle") << "ab" << 1 << "İc" << "ai\u0307cb" << 4;
+    QTest::newRow("before one already there") << "i\u0307" << 0 << "AİB" << "ai\u0307bi\u0307" << 4;
+    // clang-format on
   }
   void lowerCaseKeepsTheCursor() {
     QFETCH(QString, before);

@@ -47,23 +47,18 @@ class TestFinder : public QObject {
   void init() { QFile::remove(zt::RecentOutputs::defaultPath()); }
 
   void queries_data() {
+    // clang-format off
     QTest::addColumn<QString>("query");
     QTest::addColumn<QString>("first");
     QTest::addColumn<QStringList>("among");
-    QTest::newRow("caption") << "文章标题"
-                             << "单选框35" << QStringList{"单选框62", "单选框75", "单选框87"};
-    QTest::newRow("published text") << "litpic"
-                                    << "单选框37" << QStringList{"单选框57", "单选框66", "单选框63"};
-    QTest::newRow("case-insensitive") << "LITPIC"
-                                      << "单选框37" << QStringList{"单选框63"};
-    QTest::newRow("objectName") << "单选框35"
-                                << "单选框35" << QStringList{};
-    QTest::newRow("page and caption") << "列表页 文章标题"
-                                      << "单选框62" << QStringList{};
-    QTest::newRow("ideographic space") << "列表页\u3000文章标题"
-                                       << "单选框62" << QStringList{};
-    QTest::newRow("group") << "友情链接"
-                           << "按钮9" << QStringList{};
+    QTest::newRow("caption") << "文章标题" << "单选框35" << QStringList{"单选框62", "单选框75", "单选框87"};
+    QTest::newRow("published text") << "litpic" << "单选框37" << QStringList{"单选框57", "单选框66", "单选框63"};
+    QTest::newRow("case-insensitive") << "LITPIC" << "单选框37" << QStringList{"单选框63"};
+    QTest::newRow("objectName") << "单选框35" << "单选框35" << QStringList{};
+    QTest::newRow("page and caption") << "列表页 文章标题" << "单选框62" << QStringList{};
+    QTest::newRow("ideographic space") << "列表页\u3000文章标题" << "单选框62" << QStringList{};
+    QTest::newRow("group") << "友情链接" << "按钮9" << QStringList{};
+    // clang-format on
   }
   void queries() {
     QFETCH(QString, query);
@@ -100,6 +95,7 @@ class TestFinder : public QObject {
   // Enter publishes the same bytes as the click, from the search field and
   // from the list, after moving with Down.
   void enterPublishesAsTheClick_data() {
+    // clang-format off
     QTest::addColumn<QString>("query");
     QTest::addColumn<int>("downs");
     QTest::addColumn<bool>("fromList");
@@ -108,6 +104,7 @@ class TestFinder : public QObject {
     QTest::newRow("field with input") << "文章标题" << 0 << false << "单选框35";
     QTest::newRow("down in the field") << "文章标题" << 1 << false << "单选框62";
     QTest::newRow("from the list") << "滚动代码" << 0 << true << "单选框107";
+    // clang-format on
   }
   void enterPublishesAsTheClick() {
     QFETCH(QString, query);
@@ -151,10 +148,12 @@ class TestFinder : public QObject {
   // Esc closes the finder and nothing else, wherever it is sent in the
   // finder; the main window's own Esc (关闭) would close it a moment later.
   void shortcutOpensAndEscCloses_data() {
+    // clang-format off
     QTest::addColumn<QString>("target");
     QTest::newRow("search field") << "finderQuery";
     QTest::newRow("result list") << "finderResults";
     QTest::newRow("the finder itself") << "finder";
+    // clang-format on
   }
   void shortcutOpensAndEscCloses() {
     QFETCH(QString, target);
@@ -255,6 +254,7 @@ class TestFinder : public QObject {
   // A tooltip line longer than 100 characters is cut there, never inside a
   // surrogate pair; the breaks stay breaks, markup stays text.
   void tooltipLines_data() {
+    // clang-format off
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("shown");
     const QString smile = QStringLiteral("\U0001F600");
@@ -264,8 +264,8 @@ class TestFinder : public QObject {
     QTest::newRow("each line on its own") << "a\r\n" + QString(150, u'z') + "\r\r\nb"
                                           << "a\n" + QString(100, u'z') + "…\nb";
     QTest::newRow("markup") << QString(120, u'<') << QString(100, u'<') + "…";
-    QTest::newRow("blanks kept") << "  a\t b"
-                                 << "  a\t b";
+    QTest::newRow("blanks kept") << "  a\t b" << "  a\t b";
+    // clang-format on
   }
   void tooltipLines() {
     QFETCH(QString, text);

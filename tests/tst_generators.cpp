@@ -13,6 +13,7 @@ class TestGenerators : public QObject {
   void initTestCase() { zt::setupApplication(); }
 
   void windowAndCommandLineAgree_data() {
+    // clang-format off
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("second");
     QTest::addColumn<bool>("byCaption");  // drop-down lists given by caption, else by index
@@ -25,6 +26,7 @@ class TestGenerators : public QObject {
             << g.row->name << true << byCaption;
       }
     }
+    // clang-format on
   }
   void windowAndCommandLineAgree() {
     QFETCH(QString, name);

@@ -257,10 +257,12 @@ class TestHiDpi : public QObject {
   }
 
   void atScale_data() {
+    // clang-format off
     QTest::addColumn<QString>("factor");
     QTest::newRow("1") << "1";
     QTest::newRow("1.5") << "1.5";
     QTest::newRow("2") << "2";
+    // clang-format on
   }
   void atScale() {
     QFETCH(QString, factor);

@@ -104,6 +104,7 @@ class TestHome : public QObject {
   }
 
   void labelsAndButtons_data() {
+    // clang-format off
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QRect>("place");
@@ -124,6 +125,7 @@ class TestHome : public QObject {
     row("标签23", "链接分类ID", {111, 15, 66, 24});
     row("标签26", "通用标识", {341, 15, 48, 24});
     row("按钮9", "生成", {439, 17, 35, 20});
+    // clang-format on
   }
   void labelsAndButtons() {
     QFETCH(QString, name);
@@ -138,9 +140,11 @@ class TestHome : public QObject {
   }
 
   void integerFieldsDropLetters_data() {
+    // clang-format off
     QTest::addColumn<QString>("name");
     for (const char* e : {"编辑框5", "编辑框7", "编辑框11", "编辑框12", "编辑框13", "编辑框14"})
       QTest::newRow(e) << QString(e);
+    // clang-format on
   }
   void integerFieldsDropLetters() {
     QFETCH(QString, name);
@@ -160,11 +164,13 @@ class TestHome : public QObject {
   }
 
   void englishHint_data() {
+    // clang-format off
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("hints");
     for (const char* e : {"编辑框2", "编辑框8", "编辑框9", "编辑框15"}) QTest::newRow(e) << QString(e) << true;
     for (const char* e : {"编辑框3", "编辑框5", "编辑框7", "编辑框11", "编辑框14"})
       QTest::newRow(e) << QString(e) << false;
+    // clang-format on
   }
   void englishHint() {
     QFETCH(QString, name);
@@ -181,6 +187,7 @@ class TestHome : public QObject {
   // Radio buttons, with the loop-variable field empty and filled in. Every
   // one reports "    复制成功".
   void radios_data() {
+    // clang-format off
     QTest::addColumn<QString>("radio");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("varBox");
@@ -203,6 +210,7 @@ class TestHome : public QObject {
     row("单选框32", "标题ID", "编辑框8", "{$v['id']}", "{$my['id']}");
     row("单选框40", "所属栏目名", "编辑框8", "{fun typename($v['tid'])}", "{fun typename($my['tid'])}");
     row("单选框41", "结束标签", "编辑框8", "{/loop}", "{/loop}");
+    // clang-format on
   }
   void radios() {
     QFETCH(QString, radio);

@@ -10,6 +10,7 @@ class TestHomeCompose : public QObject {
   Q_OBJECT
  private slots:
   void navLoop_data() {
+    // clang-format off
     QTest::addColumn<QString>("limit");
     QTest::addColumn<QString>("var");
     QTest::addColumn<bool>("intro");
@@ -17,34 +18,27 @@ class TestHomeCompose : public QObject {
     QTest::addColumn<bool>("sibling");
     QTest::addColumn<bool>("sub");
     QTest::addColumn<QString>("tag");
-    QTest::newRow("as the window opens") << ""
-                                         << "" << false << false << true << false
-                                         << "{loop table=\"classtype\" mshow=\"1\" not=\"1\"}";
-    QTest::newRow("everything, no mshow")
-        << "8"
-        << "nav" << true << true << true << true
+    QTest::newRow("as the window opens") << "" << "" << false << false << true << false
+        << "{loop table=\"classtype\" mshow=\"1\" not=\"1\"}";
+    QTest::newRow("everything, no mshow") << "8" << "nav" << true << true << true << true
         << "{loop table=\"classtype\" limit=\"8\" as=\"nav\" pid=\"$type['tid']\" body=\"1\" not=\"1\"}";
-    QTest::newRow("everything but hidden")
-        << "8"
-        << "nav" << true << false << true << true
+    QTest::newRow("everything but hidden") << "8" << "nav" << true << false << true << true
         << "{loop table=\"classtype\" limit=\"8\" as=\"nav\" mshow=\"1\" pid=\"$type['tid']\" body=\"1\" not=\"1\"}";
-    QTest::newRow("hidden alone") << ""
-                                  << "" << false << true << false << false << "{loop table=\"classtype\"}";
-    QTest::newRow("limit alone") << "5"
-                                 << "" << false << true << false << false << "{loop table=\"classtype\" limit=\"5\"}";
-    QTest::newRow("as alone") << ""
-                              << "m" << false << true << false << false << "{loop table=\"classtype\" as=\"m\"}";
-    QTest::newRow("intro alone") << ""
-                                 << "" << true << true << false << false << "{loop table=\"classtype\" body=\"1\"}";
-    QTest::newRow("sub alone") << ""
-                               << "" << false << true << false << true
-                               << "{loop table=\"classtype\" pid=\"$type['tid']\"}";
-    QTest::newRow("blanks are filled in, kept")
-        << " "
-        << "  " << false << true << false << false << "{loop table=\"classtype\" limit=\" \" as=\"  \"}";
-    QTest::newRow("quotes go in unescaped")
-        << "a\"b"
-        << "" << false << true << false << false << "{loop table=\"classtype\" limit=\"a\"b\"}";
+    QTest::newRow("hidden alone") << "" << "" << false << true << false << false
+        << "{loop table=\"classtype\"}";
+    QTest::newRow("limit alone") << "5" << "" << false << true << false << false
+        << "{loop table=\"classtype\" limit=\"5\"}";
+    QTest::newRow("as alone") << "" << "m" << false << true << false << false
+        << "{loop table=\"classtype\" as=\"m\"}";
+    QTest::newRow("intro alone") << "" << "" << true << true << false << false
+        << "{loop table=\"classtype\" body=\"1\"}";
+    QTest::newRow("sub alone") << "" << "" << false << true << false << true
+        << "{loop table=\"classtype\" pid=\"$type['tid']\"}";
+    QTest::newRow("blanks are filled in, kept") << " " << "  " << false << true << false << false
+        << "{loop table=\"classtype\" limit=\" \" as=\"  \"}";
+    QTest::newRow("quotes go in unescaped") << "a\"b" << "" << false << true << false << false
+        << "{loop table=\"classtype\" limit=\"a\"b\"}";
+    // clang-format on
   }
   void navLoop() {
     QFETCH(QString, limit);
@@ -76,6 +70,7 @@ class TestHomeCompose : public QObject {
   }
 
   void contentLoop_data() {
+    // clang-format off
     QTest::addColumn<int>("table");
     QTest::addColumn<QString>("column");
     QTest::addColumn<QString>("count");
@@ -86,23 +81,30 @@ class TestHomeCompose : public QObject {
     QTest::addColumn<int>("notrait");
     QTest::addColumn<int>("image");
     QTest::addColumn<QString>("tag");
-    auto row = [](const char* name, int table, const char* column, const char* count, const char* var,
-                  const char* paging, int order, int trait, int notrait, int image, const char* tag) {
-      QTest::newRow(name) << table << QString(column) << QString(count) << QString(var) << QString(paging) << order
-                          << trait << notrait << image << QString(tag);
+    auto row = [](const char* name, int table, const char* column, const char* count,
+                  const char* var, const char* paging, int order, int trait, int notrait,
+                  int image, const char* tag) {
+      QTest::newRow(name) << table << QString(column) << QString(count) << QString(var)
+                          << QString(paging) << order << trait << notrait << image << QString(tag);
     };
     row("as the window opens", 0, "", "", "", "", 0, 0, 0, 0, "{loop table=\"article\"}");
     row("products", 1, "", "", "", "", 0, 0, 0, 0, "{loop table=\"product\"}");
     row("count gives limit", 0, "", "10", "", "", 0, 0, 0, 0, "{loop table=\"article\" limit=\"10\"}");
-    row("paging without count is ignored", 0, "", "", "", "page", 0, 0, 0, 0, "{loop table=\"article\"}");
-    row("paging and count give page", 0, "", "10", "", "page", 0, 0, 0, 0, "{loop table=\"article\" page=\"page,10\"}");
+    row("paging without count is ignored", 0, "", "", "", "page", 0, 0, 0, 0,
+        "{loop table=\"article\"}");
+    row("paging and count give page", 0, "", "10", "", "page", 0, 0, 0, 0,
+        "{loop table=\"article\" page=\"page,10\"}");
     row("column alone", 0, "3", "", "", "", 0, 0, 0, 0, "{loop table=\"article\" tid=\"3\"}");
     row("as alone", 0, "", "", "a", "", 0, 0, 0, 0, "{loop table=\"article\" as=\"a\"}");
-    row("tid before as", 0, "3", "", "a", "", 0, 0, 0, 0, "{loop table=\"article\" tid=\"3\" as=\"a\"}");
-    row("order 1", 0, "", "", "", "", 1, 0, 0, 0, "{loop table=\"article\" orderby=\"orders|desc,id|desc\"}");
+    row("tid before as", 0, "3", "", "a", "", 0, 0, 0, 0,
+        "{loop table=\"article\" tid=\"3\" as=\"a\"}");
+    row("order 1", 0, "", "", "", "", 1, 0, 0, 0,
+        "{loop table=\"article\" orderby=\"orders|desc,id|desc\"}");
     row("order 2", 0, "", "", "", "", 2, 0, 0, 0, "{loop table=\"article\" orderby=\"orders|desc,id\"}");
-    row("order 3", 0, "", "", "", "", 3, 0, 0, 0, "{loop table=\"article\" orderby=\"orders|desc,addtime|desc\"}");
-    row("order 4", 0, "", "", "", "", 4, 0, 0, 0, "{loop table=\"article\" orderby=\"orders|desc,addtime\"}");
+    row("order 3", 0, "", "", "", "", 3, 0, 0, 0,
+        "{loop table=\"article\" orderby=\"orders|desc,addtime|desc\"}");
+    row("order 4", 0, "", "", "", "", 4, 0, 0, 0,
+        "{loop table=\"article\" orderby=\"orders|desc,addtime\"}");
     row("trait 1", 0, "", "", "", "", 0, 1, 0, 0, "{loop table=\"article\" trait=\"1\"}");
     row("trait 2", 0, "", "", "", "", 0, 2, 0, 0, "{loop table=\"article\" trait=\"2\"}");
     row("notrait 1", 0, "", "", "", "", 0, 0, 1, 0, "{loop table=\"article\" notrait=\"1\"}");
@@ -118,6 +120,7 @@ class TestHomeCompose : public QObject {
         " tid=\"7\" as=\"p\" page=\"pg,20\"}");
     row("blanks are filled in, kept", 0, " ", "  ", " ", " ", 0, 0, 0, 0,
         "{loop table=\"article\" tid=\" \" as=\" \" page=\" ,  \"}");
+    // clang-format on
   }
   void contentLoop() {
     QFETCH(int, table);
@@ -151,6 +154,7 @@ class TestHomeCompose : public QObject {
   }
 
   void recordCalls_data() {
+    // clang-format off
     QTest::addColumn<QString>("got");
     QTest::addColumn<QString>("want");
     QTest::newRow("field v") << fieldTag("", u"['title']}") << "{$v['title']}";
@@ -162,7 +166,9 @@ class TestHomeCompose : public QObject {
     QTest::newRow("title v") << trimmedTitle("", "20") << "{fun newstr($v['title'],20)}";
     QTest::newRow("title var") << trimmedTitle("a", "-3") << "{fun newstr($a['title'],-3)}";
     QTest::newRow("summary v") << trimmedSummary("", "80") << "{fun newstr($v['description'],80)}";
-    QTest::newRow("summary var, no length") << trimmedSummary("a", "") << "{fun newstr($a['description'],)}";
+    QTest::newRow("summary var, no length") << trimmedSummary("a", "")
+                                            << "{fun newstr($a['description'],)}";
+    // clang-format on
   }
   void recordCalls() {
     QFETCH(QString, got);
@@ -171,15 +177,18 @@ class TestHomeCompose : public QObject {
   }
 
   void dateTag_data() {
+    // clang-format off
     QTest::addColumn<int>("style");
     QTest::addColumn<QString>("item");
     QTest::addColumn<QString>("format");
-    const char* items[] = {
-        "2013-8-20",    "13-8-20",       "8-20",        "2013-8-20 14:10:5",     "13-8-20 14:10:5",
-        "8-20 14:10:5", "2013年8月20日", "13年8月20日", "2013年8月20日 14:10:5", "13年8月20日 14:10:5"};
-    const char* formats[] = {"Y-m-d",     "y-m-d",     "m-d",       "Y-m-d H:i:s",     "y-m-d H:i:s",
-                             "m-d H:i:s", "Y年m月d日", "y年m月d日", "Y年m月d日 H:i:s", "y年m月d日 H:i:s"};
-    for (int i = 0; i < 10; ++i) QTest::addRow("style %d", i) << i << QString(items[i]) << QString(formats[i]);
+    const char* items[] = {"2013-8-20", "13-8-20", "8-20", "2013-8-20 14:10:5", "13-8-20 14:10:5",
+                           "8-20 14:10:5", "2013年8月20日", "13年8月20日", "2013年8月20日 14:10:5",
+                           "13年8月20日 14:10:5"};
+    const char* formats[] = {"Y-m-d", "y-m-d", "m-d", "Y-m-d H:i:s", "y-m-d H:i:s", "m-d H:i:s",
+                             "Y年m月d日", "y年m月d日", "Y年m月d日 H:i:s", "y年m月d日 H:i:s"};
+    for (int i = 0; i < 10; ++i)
+      QTest::addRow("style %d", i) << i << QString(items[i]) << QString(formats[i]);
+    // clang-format on
   }
   void dateTag() {
     QFETCH(int, style);
@@ -192,39 +201,31 @@ class TestHomeCompose : public QObject {
   }
 
   void linkLoop_data() {
+    // clang-format off
     QTest::addColumn<QString>("count");
     QTest::addColumn<QString>("category");
     QTest::addColumn<int>("type");
     QTest::addColumn<QString>("var");
     QTest::addColumn<QString>("tag");
-    QTest::newRow("as the window opens") << ""
-                                         << "" << 0 << ""
-                                         << "{loop table=\"links\" type=\"text\"}{$v['name']}{$v['gourl']}{/loop}";
-    QTest::newRow("pictures") << ""
-                              << "" << 1 << ""
-                              << "{loop table=\"links\" type=\"image\"}{$v['name']}{$v['gourl']}{$v['image']}{/loop}";
-    QTest::newRow("all fields, text") << "10"
-                                      << "2" << 0 << "l"
-                                      << "{loop table=\"links\" taid=\"2\" as=\"l\" limit=\"10\" type=\"text\"}"
-                                         "{$l['name']}{$l['gourl']}{/loop}";
-    QTest::newRow("all fields, pictures") << "10"
-                                          << "2" << 1 << "l"
-                                          << "{loop table=\"links\" taid=\"2\" as=\"l\" limit=\"10\" type=\"image\"}"
-                                             "{$l['name']}{$l['gourl']}{$l['image']}{/loop}";
-    QTest::newRow("as alone") << ""
-                              << "" << 0 << "x"
-                              << "{loop table=\"links\" as=\"x\" type=\"text\"}{$x['name']}{$x['gourl']}{/loop}";
-    QTest::newRow("count alone") << "5"
-                                 << "" << 0 << ""
-                                 << "{loop table=\"links\" limit=\"5\" type=\"text\"}{$v['name']}{$v['gourl']}{/loop}";
-    QTest::newRow("category alone")
-        << ""
-        << "3" << 1 << ""
+    QTest::newRow("as the window opens") << "" << "" << 0 << ""
+        << "{loop table=\"links\" type=\"text\"}{$v['name']}{$v['gourl']}{/loop}";
+    QTest::newRow("pictures") << "" << "" << 1 << ""
+        << "{loop table=\"links\" type=\"image\"}{$v['name']}{$v['gourl']}{$v['image']}{/loop}";
+    QTest::newRow("all fields, text") << "10" << "2" << 0 << "l"
+        << "{loop table=\"links\" taid=\"2\" as=\"l\" limit=\"10\" type=\"text\"}"
+           "{$l['name']}{$l['gourl']}{/loop}";
+    QTest::newRow("all fields, pictures") << "10" << "2" << 1 << "l"
+        << "{loop table=\"links\" taid=\"2\" as=\"l\" limit=\"10\" type=\"image\"}"
+           "{$l['name']}{$l['gourl']}{$l['image']}{/loop}";
+    QTest::newRow("as alone") << "" << "" << 0 << "x"
+        << "{loop table=\"links\" as=\"x\" type=\"text\"}{$x['name']}{$x['gourl']}{/loop}";
+    QTest::newRow("count alone") << "5" << "" << 0 << ""
+        << "{loop table=\"links\" limit=\"5\" type=\"text\"}{$v['name']}{$v['gourl']}{/loop}";
+    QTest::newRow("category alone") << "" << "3" << 1 << ""
         << "{loop table=\"links\" taid=\"3\" type=\"image\"}{$v['name']}{$v['gourl']}{$v['image']}{/loop}";
-    QTest::newRow("blanks are filled in, kept")
-        << " "
-        << " " << 0 << " "
+    QTest::newRow("blanks are filled in, kept") << " " << " " << 0 << " "
         << "{loop table=\"links\" taid=\" \" as=\" \" limit=\" \" type=\"text\"}{$ ['name']}{$ ['gourl']}{/loop}";
+    // clang-format on
   }
   void linkLoop() {
     QFETCH(QString, count);

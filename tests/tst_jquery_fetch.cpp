@@ -60,7 +60,8 @@ class TestJQueryFetch : public QObject {
   }
 
   void take_data() {
-    QTest::addColumn<QString>("source");    // "local" or the npm played
+    // clang-format off
+    QTest::addColumn<QString>("source");  // "local" or the npm played
     QTest::addColumn<QByteArray>("file");   // what the local copy or the package holds
     QTest::addColumn<QStringList>("said");  // in the error; none when it succeeds
     const QByteArray other = "/*! jQuery v1.8.3, but changed */";
@@ -70,10 +71,11 @@ class TestJQueryFetch : public QObject {
     QTest::newRow("local copy, another file") << "local" << other << QStringList{otherSha, kSha256};
     QTest::newRow("local copy missing") << "local" << QByteArray() << QStringList{"is not a file"};
     QTest::newRow("npm") << "packing" << good << QStringList{};
-    QTest::newRow("npm hands over another file") << "packing" << other << QStringList{otherSha, kSha256, hint};
+    QTest::newRow("npm hands over another file")
+        << "packing" << other << QStringList{otherSha, kSha256, hint};
     QTest::newRow("npm fails") << "failing" << QByteArray()
-                               << QStringList{"npm error code ENOTFOUND", "reason: no network", "ended with 1", hint,
-                                              kSha256};
+        << QStringList{"npm error code ENOTFOUND", "reason: no network", "ended with 1", hint, kSha256};
+    // clang-format on
   }
   void take() {
     QFETCH(QString, source);

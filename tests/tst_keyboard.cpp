@@ -44,8 +44,10 @@ class TestKeyboard : public QObject {
   void initTestCase() { zt::setupApplication(); }
 
   void ctrlDigitTurnsThePage_data() {
+    // clang-format off
     QTest::addColumn<int>("page");
     for (int i = 6; i >= 0; --i) QTest::addRow("Ctrl+%d", i + 1) << i;
+    // clang-format on
   }
   void ctrlDigitTurnsThePage() {
     QFETCH(int, page);
@@ -97,8 +99,10 @@ class TestKeyboard : public QObject {
   // Tab from the page strip walks every control of the page once, group by
   // group, each group's controls line by line and left to right.
   void tabFollowsTheReadingOrder_data() {
+    // clang-format off
     QTest::addColumn<int>("page");
     for (int i = 0; i < int(zt::pages().size()); ++i) QTest::addRow("%s", qPrintable(zt::pages()[i].caption)) << i;
+    // clang-format on
   }
   void tabFollowsTheReadingOrder() {
     QFETCH(int, page);
@@ -150,14 +154,13 @@ class TestKeyboard : public QObject {
   }
 
   void spacePublishesLikeAClick_data() {
+    // clang-format off
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("text");
-    QTest::newRow("radio button") << "单选框35"
-                                  << "{$v['title']}";
-    QTest::newRow("radio button of another page") << "单选框22"
-                                                  << "{$positions}";
-    QTest::newRow("button") << "按钮5"
-                            << "{loop table=\"article\"}";
+    QTest::newRow("radio button") << "单选框35" << "{$v['title']}";
+    QTest::newRow("radio button of another page") << "单选框22" << "{$positions}";
+    QTest::newRow("button") << "按钮5" << "{loop table=\"article\"}";
+    // clang-format on
   }
   void spacePublishesLikeAClick() {
     QFETCH(QString, name);
@@ -182,6 +185,7 @@ class TestKeyboard : public QObject {
   // nothing, not even from a radio button just published, whose neighbour
   // Qt would select. Walked from radio button to radio button.
   void arrowsOnlyMoveTheFocus_data() {
+    // clang-format off
     QTest::addColumn<QString>("start");
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("mods");
@@ -192,6 +196,7 @@ class TestKeyboard : public QObject {
     QTest::newRow("Up") << "单选框41" << int(Qt::Key_Up) << 0 << false;
     QTest::newRow("keypad Right") << "单选框35" << int(Qt::Key_Right) << int(Qt::KeypadModifier) << true;
     QTest::newRow("Down in a nested page") << "单选框22" << int(Qt::Key_Down) << 0 << true;
+    // clang-format on
   }
   void arrowsOnlyMoveTheFocus() {
     QFETCH(QString, start);
@@ -279,12 +284,14 @@ class TestKeyboard : public QObject {
   }
 
   void enterMovesNoFocusAndPressesNothing_data() {
+    // clang-format off
     QTest::addColumn<QString>("name");
     QTest::newRow("radio button") << "单选框35";
     QTest::newRow("generate button") << "按钮5";
     QTest::newRow("edit box") << "编辑框7";
     QTest::newRow("drop-down list") << "组合框13";
     QTest::newRow("check box") << "选择框1";
+    // clang-format on
   }
   void enterMovesNoFocusAndPressesNothing() {
     QFETCH(QString, name);
@@ -319,10 +326,12 @@ class TestKeyboard : public QObject {
   }
 
   void shortcutsReachTheirEntries_data() {
+    // clang-format off
     QTest::addColumn<QString>("action");
     QTest::newRow("Ctrl+Shift+L") << "lineBreaksUnix";
     QTest::newRow("Ctrl+Shift+R") << "lineBreaksAsStored";
     QTest::newRow("Ctrl+Q") << "关闭";
+    // clang-format on
   }
   void shortcutsReachTheirEntries() {
     QFETCH(QString, action);

@@ -135,19 +135,16 @@ class TestKitFailures : public QObject {
   // would only come when the file is committed; banner.zip is not. When
   // half the kit still fits, the write stops short before it fails.
   void fullDisk_data() {
+    // clang-format off
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("file");
     QTest::addColumn<bool>("halfFits");
-    QTest::newRow("按钮18 focus.swf") << "按钮18"
-                                      << "focus.swf" << false;
-    QTest::newRow("按钮19 banner.zip") << "按钮19"
-                                       << "banner.zip" << false;
-    QTest::newRow("按钮18 focus.swf, half fits") << "按钮18"
-                                                 << "focus.swf" << true;
-    QTest::newRow("按钮13 1qq.zip, half fits") << "按钮13"
-                                               << "1qq.zip" << true;
-    QTest::newRow("按钮19 banner.zip, half fits") << "按钮19"
-                                                  << "banner.zip" << true;
+    QTest::newRow("按钮18 focus.swf") << "按钮18" << "focus.swf" << false;
+    QTest::newRow("按钮19 banner.zip") << "按钮19" << "banner.zip" << false;
+    QTest::newRow("按钮18 focus.swf, half fits") << "按钮18" << "focus.swf" << true;
+    QTest::newRow("按钮13 1qq.zip, half fits") << "按钮13" << "1qq.zip" << true;
+    QTest::newRow("按钮19 banner.zip, half fits") << "按钮19" << "banner.zip" << true;
+    // clang-format on
   }
   void fullDisk() {
     QFETCH(QString, button);

@@ -51,6 +51,7 @@ class TestLineBreaks : public QObject {
 
   // Every stored snippet, clicked in the window in both modes.
   void storedSnippets_data() {
+    // clang-format off
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("lf");
     QTest::addColumn<QString>("expected");
@@ -71,6 +72,7 @@ class TestLineBreaks : public QObject {
       QTest::addRow("%s LF", qPrintable(g.row->name)) << g.row->name << true << lf;
     }
     QVERIFY(withBreaks >= 10);
+    // clang-format on
   }
   void storedSnippets() {
     QFETCH(QString, name);
@@ -92,14 +94,13 @@ class TestLineBreaks : public QObject {
   // Composed texts take the same breaks; a blank, a tab or a lone CR LF
   // inside a value is a break like any other.
   void composedAndWritten_data() {
+    // clang-format off
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("lf");
-    QTest::newRow("crlf") << "a\r\nb"
-                          << "a\nb";
-    QTest::newRow("mixed") << "\ta \r\r\n b\rc\n\r"
-                           << "\ta \n b\nc\n\n";
-    QTest::newRow("no break") << "{$v['title']}"
-                              << "{$v['title']}";
+    QTest::newRow("crlf") << "a\r\nb" << "a\nb";
+    QTest::newRow("mixed") << "\ta \r\r\n b\rc\n\r" << "\ta \n b\nc\n\n";
+    QTest::newRow("no break") << "{$v['title']}" << "{$v['title']}";
+    // clang-format on
   }
   void composedAndWritten() {
     QFETCH(QString, text);

@@ -74,6 +74,7 @@ class TestList : public QObject {
   }
 
   void fixedTags_data() {
+    // clang-format off
     QTest::addColumn<QString>("radio");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("text");
@@ -98,6 +99,7 @@ class TestList : public QObject {
     row("单选框93", "分页CSS\r\n", kPagingCss);
     row("单选框94", "24小时内发布字体加红\r\n", kNewest24);
     row("单选框77", "结束标签", "{/loop}");
+    // clang-format on
   }
   void fixedTags() {
     QFETCH(QString, radio);
@@ -218,23 +220,23 @@ class TestList : public QObject {
   }
 
   void fieldTags_data() {
+    // clang-format off
     QTest::addColumn<QString>("radio");
     QTest::addColumn<QString>("var");
     QTest::addColumn<QString>("text");
-    struct F {
-      const char *radio, *before, *after;
-    };
+    struct F { const char *radio, *before, *after; };
     const F fields[] = {
-        {"单选框72", "{$", "['tid']}"},  {"单选框74", "{fun typename($", "['tid'])}"},
-        {"单选框73", "{$", "['id']}"},   {"单选框75", "{$", "['title']}"},
-        {"单选框76", "{$", "['url']}"},  {"单选框81", "{$", "['style']}"},
-        {"单选框80", "{$", "['hits']}"}, {"单选框79", "{$", "['n']}"},
+        {"单选框72", "{$", "['tid']}"},   {"单选框74", "{fun typename($", "['tid'])}"},
+        {"单选框73", "{$", "['id']}"},    {"单选框75", "{$", "['title']}"},
+        {"单选框76", "{$", "['url']}"},   {"单选框81", "{$", "['style']}"},
+        {"单选框80", "{$", "['hits']}"},  {"单选框79", "{$", "['n']}"},
     };
     for (const F& f : fields) {
       QTest::addRow("%s v", f.radio) << QString(f.radio) << QString() << QString(f.before) + "v" + f.after;
       QTest::addRow("%s m", f.radio) << QString(f.radio) << QString("m") << QString(f.before) + "m" + f.after;
       QTest::addRow("%s blank", f.radio) << QString(f.radio) << QString(" ") << QString(f.before) + " " + f.after;
     }
+    // clang-format on
   }
   void fieldTags() {
     QFETCH(QString, radio);

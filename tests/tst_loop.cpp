@@ -10,6 +10,7 @@ class TestLoop : public QObject {
   Q_OBJECT
  private slots:
   void pieces_data() {
+    // clang-format off
     QTest::addColumn<QString>("made");
     QTest::addColumn<QString>("expected");
     // The record variable: "v" only when the box is empty; blanks count.
@@ -40,6 +41,7 @@ class TestLoop : public QObject {
     QTest::newRow("paging tag, blank") << zt::pagingTag(" ") << "{$ }";
     QTest::newRow("paging warning") << zt::kNoPagingId << " 你没有设置分页标识\r\n\r\n   请先设置分页标识.. ";
     QTest::newRow("order items") << zt::kOrderItems.join(u'|') << "默认|ID倒序|ID正序|时间倒序|时间正序";
+    // clang-format on
   }
   void pieces() {
     QFETCH(QString, made);
@@ -51,18 +53,17 @@ class TestLoop : public QObject {
   // the warning, sending the user to the identifier's box, and the box
   // copied again as it stands. Only the status report differs.
   void pagingCode_data() {
+    // clang-format off
     QTest::addColumn<bool>("reported");
     QTest::addColumn<QString>("id");
     QTest::addColumn<QString>("published");  // null: warned
     const QString kept = QString();
-    QTest::newRow("kept, identifier") << false << "pg"
-                                      << "{$pg}";
-    QTest::newRow("reported, identifier") << true << "pg"
-                                          << "{$pg}";
-    QTest::newRow("kept, blank identifier") << false << " "
-                                            << "{$ }";
+    QTest::newRow("kept, identifier") << false << "pg" << "{$pg}";
+    QTest::newRow("reported, identifier") << true << "pg" << "{$pg}";
+    QTest::newRow("kept, blank identifier") << false << " " << "{$ }";
     QTest::newRow("kept, none") << false << "" << kept;
     QTest::newRow("reported, none") << true << "" << kept;
+    // clang-format on
   }
   void pagingCode() {
     QFETCH(bool, reported);

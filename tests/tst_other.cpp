@@ -41,8 +41,10 @@ class TestOther : public QObject {
   }
 
   void integerInput_data() {
+    // clang-format off
     QTest::addColumn<QString>("box");
     for (const char* b : {"编辑框16", "编辑框17", "编辑框20", "编辑框21"}) QTest::newRow(b) << QString(b);
+    // clang-format on
   }
   void integerInput() {
     QFETCH(QString, box);
@@ -87,6 +89,7 @@ class TestOther : public QObject {
   }
 
   void guestbookFields_data() {
+    // clang-format off
     QTest::addColumn<QString>("radio");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("plain");  // with 编辑框18 empty
@@ -104,6 +107,7 @@ class TestOther : public QObject {
     row("单选框51", "留言时间", "{fun date('Y-m-d',$v['addtime'])}", "{fun date('Y-m-d',$m['addtime'])}");
     row("单选框52", "回复时间", "{fun date('Y-m-d',$v['retime'])}", "{fun date('Y-m-d',$m['retime'])}");
     row("单选框54", "结束标签", "{/loop}", "{/loop}");
+    // clang-format on
   }
   void guestbookFields() {
     QFETCH(QString, radio);

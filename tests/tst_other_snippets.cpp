@@ -78,6 +78,7 @@ class TestOtherSnippets : public QObject {
   void initTestCase() { zt::setupApplication(); }
 
   void stored_data() {
+    // clang-format off
     QTest::addColumn<QString>("radio");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<int>("length");
@@ -86,28 +87,19 @@ class TestOtherSnippets : public QObject {
     QTest::addColumn<QString>("first");
     QTest::addColumn<QString>("last");
     const QString script = "<script type=\"text/javascript\">";
-    QTest::newRow("Js,Css引用") << "单选框36"
-                                << "Js,Css引用" << 921 << 26 << "\r" << script << "</script>";
-    QTest::newRow("留言板调用") << "单选框42"
-                                << "留言板调用" << 717 << 20 << "\r\n"
-                                << "<form action=\"/index.php?c=message&a=add&tid=11\" method=\"post\" >"
-                                << "</form>";
-    QTest::newRow("现成调用") << "单选框101"
-                              << "现成调用" << 2991 << 102 << "\r\n"
-                              << " <div class=\"content\"> "
-                              << "  </ul> ";
-    QTest::newRow("现成css") << "单选框102"
-                             << "现成css" << 17213 << 253 << "\r\n"
-                             << "@charset \"utf-8\";"
-                             << "#new_banner .num li.on{background:#f60;color:#fff;}";
-    QTest::newRow("手机端判断代码") << "单选框103"
-                                    << "手机端判断代码" << 443 << 9 << "\r\n"
-                                    << script << "</script>";
-    QTest::newRow("手机端自适应代码") << "单选框104"
-                                      << "手机端自适应代码" << 307 << 4 << "\r\n"
-                                      << "<meta name=\"viewport\" content=\"width=device-width,height=device-height,"
-                                         "inital-scale=1.0,maximum-scale=1.0,user-scalable=no;\">"
-                                      << "<meta name=\"format-detection\" content=\"telephone=no\">";
+    QTest::newRow("Js,Css引用") << "单选框36" << "Js,Css引用" << 921 << 26 << "\r" << script << "</script>";
+    QTest::newRow("留言板调用") << "单选框42" << "留言板调用" << 717 << 20 << "\r\n"
+        << "<form action=\"/index.php?c=message&a=add&tid=11\" method=\"post\" >" << "</form>";
+    QTest::newRow("现成调用") << "单选框101" << "现成调用" << 2991 << 102 << "\r\n"
+        << " <div class=\"content\"> " << "  </ul> ";
+    QTest::newRow("现成css") << "单选框102" << "现成css" << 17213 << 253 << "\r\n"
+        << "@charset \"utf-8\";" << "#new_banner .num li.on{background:#f60;color:#fff;}";
+    QTest::newRow("手机端判断代码") << "单选框103" << "手机端判断代码" << 443 << 9 << "\r\n" << script << "</script>";
+    QTest::newRow("手机端自适应代码") << "单选框104" << "手机端自适应代码" << 307 << 4 << "\r\n"
+        << "<meta name=\"viewport\" content=\"width=device-width,height=device-height,"
+           "inital-scale=1.0,maximum-scale=1.0,user-scalable=no;\">"
+        << "<meta name=\"format-detection\" content=\"telephone=no\">";
+    // clang-format on
   }
   void stored() {
     QFETCH(QString, radio);

@@ -21,6 +21,7 @@ class TestOutput : public QObject {
   }
 
   void splitKeepsEveryBreak_data() {
+    // clang-format off
     QTest::addColumn<QString>("text");
     QTest::addColumn<QStringList>("lines");
     QTest::addColumn<QStringList>("breaks");
@@ -30,6 +31,7 @@ class TestOutput : public QObject {
     QTest::newRow("cr then lf-less cr") << "a\r\rb" << QStringList{"a", "", "b"} << QStringList{"\r", "\r"};
     QTest::newRow("lf cr") << "a\n\rb" << QStringList{"a", "", "b"} << QStringList{"\n", "\r"};
     QTest::newRow("trailing") << "a\r" << QStringList{"a", ""} << QStringList{"\r"};
+    // clang-format on
   }
   void splitKeepsEveryBreak() {
     QFETCH(QString, text);
@@ -41,6 +43,7 @@ class TestOutput : public QObject {
   }
 
   void roundTrip_data() {
+    // clang-format off
     QTest::addColumn<QString>("text");
     QTest::newRow("empty") << QString();
     QTest::newRow("crlf") << QStringLiteral("<title>x</title>\r\n<meta />\r\n<meta />");
@@ -52,6 +55,7 @@ class TestOutput : public QObject {
     QTest::newRow("tabs and blanks") << QStringLiteral("\t \t  x  \t\r\n \t");
     QTest::newRow("no-break space") << QStringLiteral("a\u00a0b&nbsp;");
     QTest::newRow("long") << QString(QStringLiteral("0123456789abcdef\r\n\t")).repeated(1200);
+    // clang-format on
   }
   void roundTrip() {
     QFETCH(QString, text);
@@ -94,12 +98,15 @@ class TestOutput : public QObject {
   // The characters a text document takes as boundaries are text here, and
   // so is a character that looks like what the box shows for them.
   void boundaryCharactersStayText_data() {
+    // clang-format off
     QTest::addColumn<QString>("way");
     QTest::addColumn<QString>("text");
     const QStringList texts = {QStringLiteral("a\u2029b"), QStringLiteral("\uFDD0x\uFDD1"),
                                QStringLiteral("\u2029\uFFFD\uFDD1z\uFFFD")};
     for (const char* way : {"typed", "pasted", "committed", "published"})
-      for (int i = 0; i < texts.size(); ++i) QTest::addRow("%s %d", way, i) << QString(way) << texts[i];
+      for (int i = 0; i < texts.size(); ++i)
+        QTest::addRow("%s %d", way, i) << QString(way) << texts[i];
+    // clang-format on
   }
   void boundaryCharactersStayText() {
     QFETCH(QString, way);
@@ -137,6 +144,7 @@ class TestOutput : public QObject {
   // Removing a selection removes exactly the breaks inside it; undo brings
   // back every line's own break, and redo removes them again.
   void deleteUndoRedo_data() {
+    // clang-format off
     QTest::addColumn<int>("from");
     QTest::addColumn<int>("to");
     QTest::addColumn<QString>("left");
@@ -147,6 +155,7 @@ class TestOutput : public QObject {
     QTest::newRow("the last lines") << 8 << 19 << "one\rtwo\r\n";
     QTest::newRow("a break alone") << 3 << 4 << "onetwo\r\nthree\r\r\nfour\n";
     QTest::newRow("from inside a line") << 1 << 6 << "oo\r\nthree\r\r\nfour\n";
+    // clang-format on
   }
   void deleteUndoRedo() {
     QFETCH(int, from);
@@ -180,6 +189,7 @@ class TestOutput : public QObject {
   // ends included; pasting it back puts its lines back, each pasted break
   // reading back as the typed break (CR LF). to -1: the whole box, Ctrl+A.
   void copyCutPasteSelection_data() {
+    // clang-format off
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("from");
     QTest::addColumn<int>("to");
@@ -188,31 +198,25 @@ class TestOutput : public QObject {
     QTest::addColumn<QString>("back");
     const QString crThenCrCrLf = QStringLiteral("one\rtwo\r\r\nthree");
     const QString endsInCrLf = QStringLiteral("one\rtwo\r\n");
-    QTest::newRow("a line and its CR, ending at a line start") << crThenCrCrLf << 0 << 4 << "one\r"
-                                                               << "two\r\r\nthree"
-                                                               << "one\r\ntwo\r\r\nthree";
-    QTest::newRow("a line and its CR CR LF") << crThenCrCrLf << 4 << 8 << "two\r\r\n"
-                                             << "one\rthree"
-                                             << "one\rtwo\r\nthree";
-    QTest::newRow("from a break to a line start") << crThenCrCrLf << 3 << 8 << "\rtwo\r\r\n"
-                                                  << "onethree"
-                                                  << "one\r\ntwo\r\nthree";
-    QTest::newRow("a CR alone") << crThenCrCrLf << 3 << 4 << "\r"
-                                << "onetwo\r\r\nthree"
+    QTest::newRow("a line and its CR, ending at a line start")
+        << crThenCrCrLf << 0 << 4 << "one\r" << "two\r\r\nthree" << "one\r\ntwo\r\r\nthree";
+    QTest::newRow("a line and its CR CR LF")
+        << crThenCrCrLf << 4 << 8 << "two\r\r\n" << "one\rthree" << "one\rtwo\r\nthree";
+    QTest::newRow("from a break to a line start")
+        << crThenCrCrLf << 3 << 8 << "\rtwo\r\r\n" << "onethree" << "one\r\ntwo\r\nthree";
+    QTest::newRow("a CR alone") << crThenCrCrLf << 3 << 4 << "\r" << "onetwo\r\r\nthree"
                                 << "one\r\ntwo\r\r\nthree";
     QTest::newRow("everything") << crThenCrCrLf << 0 << -1 << crThenCrCrLf << ""
                                 << "one\r\ntwo\r\nthree";
-    QTest::newRow("everything, ending right after the last break") << endsInCrLf << 0 << -1 << endsInCrLf << ""
-                                                                   << "one\r\ntwo\r\n";
-    QTest::newRow("the last line and the last break") << endsInCrLf << 4 << 8 << "two\r\n"
-                                                      << "one\r" << endsInCrLf;
+    QTest::newRow("everything, ending right after the last break")
+        << endsInCrLf << 0 << -1 << endsInCrLf << "" << "one\r\ntwo\r\n";
+    QTest::newRow("the last line and the last break")
+        << endsInCrLf << 4 << 8 << "two\r\n" << "one\r" << endsInCrLf;
     QTest::newRow("CR LF, CR CR LF and CR between empty lines")
-        << QStringLiteral("a\r\n\r\r\n\rb") << 1 << 4 << "\r\n\r\r\n\r"
-        << "ab"
+        << QStringLiteral("a\r\n\r\r\n\rb") << 1 << 4 << "\r\n\r\r\n\r" << "ab"
         << "a\r\n\r\n\r\nb";
-    QTest::newRow("an LF at the end") << QStringLiteral("x\ny") << 0 << 2 << "x\n"
-                                      << "y"
-                                      << "x\r\ny";
+    QTest::newRow("an LF at the end") << QStringLiteral("x\ny") << 0 << 2 << "x\n" << "y" << "x\r\ny";
+    // clang-format on
   }
   void copyCutPasteSelection() {
     QFETCH(QString, text);
@@ -253,14 +257,11 @@ class TestOutput : public QObject {
   // Every key that breaks a line in a text edit, Shift+Enter too (which
   // would insert U+2028 inside the line), types the chosen break.
   void breakKeys_data() {
+    // clang-format off
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("modifiers");
     QTest::addColumn<bool>("lf");
-    const struct {
-      const char* name;
-      Qt::Key key;
-      Qt::KeyboardModifiers modifiers;
-    } keys[] = {
+    const struct { const char* name; Qt::Key key; Qt::KeyboardModifiers modifiers; } keys[] = {
         {"Return", Qt::Key_Return, Qt::NoModifier},
         {"Enter", Qt::Key_Enter, Qt::KeypadModifier},
         {"Shift+Return", Qt::Key_Return, Qt::ShiftModifier},
@@ -268,7 +269,9 @@ class TestOutput : public QObject {
     };
     for (const auto& k : keys)
       for (bool lf : {false, true})
-        QTest::addRow("%s, %s", k.name, lf ? "Unix (LF)" : "as stored") << int(k.key) << int(k.modifiers) << lf;
+        QTest::addRow("%s, %s", k.name, lf ? "Unix (LF)" : "as stored")
+            << int(k.key) << int(k.modifiers) << lf;
+    // clang-format on
   }
   void breakKeys() {
     QFETCH(int, key);

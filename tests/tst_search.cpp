@@ -12,6 +12,7 @@ class TestSearch : public QObject {
   Q_OBJECT
  private slots:
   void ranking_data() {
+    // clang-format off
     QTest::addColumn<QString>("query");
     QTest::addColumn<QList<int>>("order");
     QTest::newRow("empty: all, in order") << "" << QList<int>{0, 1, 2, 3};
@@ -27,6 +28,7 @@ class TestSearch : public QObject {
     QTest::newRow("no-break space") << "title\u00a0列表" << QList<int>{0};
     QTest::newRow("tab and line break") << "\ttitle\r\n列表\u2029" << QList<int>{0};
     QTest::newRow("ideographic spaces only") << "\u3000\u3000" << QList<int>{0, 1, 2, 3};
+    // clang-format on
   }
   void ranking() {
     QFETCH(QString, query);
@@ -42,14 +44,12 @@ class TestSearch : public QObject {
   }
 
   void recentCaptions_data() {
+    // clang-format off
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("caption");
-    QTest::newRow("short") << "{$positions}"
-                           << "{$positions}";
-    QTest::newRow("first line only") << "<title>x</title>\r\n<meta />"
-                                     << "<title>x</title>";
-    QTest::newRow("bare CR ends the line") << "a\rb"
-                                           << "a";
+    QTest::newRow("short") << "{$positions}" << "{$positions}";
+    QTest::newRow("first line only") << "<title>x</title>\r\n<meta />" << "<title>x</title>";
+    QTest::newRow("bare CR ends the line") << "a\rb" << "a";
     QTest::newRow("40 kept whole") << QString(40, u'x') << QString(40, u'x');
     QTest::newRow("41 cut") << QString(41, u'y') << QString(40, u'y') + "…";
     // Characters, not UTF-16 units: a surrogate pair is one, never split.
@@ -59,6 +59,7 @@ class TestSearch : public QObject {
     QTest::newRow("pair as the 40th of 41") << QString(39, u'a') + smile + "b" << QString(39, u'a') + smile + "…";
     QTest::newRow("40 pairs kept") << smile.repeated(40) << smile.repeated(40);
     QTest::newRow("41 pairs cut") << smile.repeated(41) << smile.repeated(40) + "…";
+    // clang-format on
   }
   void recentCaptions() {
     QFETCH(QString, text);
@@ -112,6 +113,7 @@ class TestSearch : public QObject {
   // bytes, a control character as six. A text that fills the store to the
   // byte is kept; one byte more and it is not.
   void recentStoreFilledToTheByte_data() {
+    // clang-format off
     QTest::addColumn<QString>("piece");
     QTest::addColumn<int>("bytes");  // in the file
     QTest::newRow("CR LF") << "\r\n" << 4;
@@ -121,6 +123,7 @@ class TestSearch : public QObject {
     QTest::newRow("backslash") << "\\" << 2;
     QTest::newRow("control character") << QString(QChar(1)) << 6;
     QTest::newRow("Chinese") << "中" << 3;
+    // clang-format on
   }
   void recentStoreFilledToTheByte() {
     QFETCH(QString, piece);
@@ -141,6 +144,7 @@ class TestSearch : public QObject {
 
   // The size counted for a text is the size the JSON writer gives it.
   void storedSizeIsTheWritersSize_data() {
+    // clang-format off
     QTest::addColumn<QString>("text");
     const auto row = [](const char* name, QString text) { QTest::newRow(name) << text; };
     row("ascii", "{$v['title']}");
@@ -156,6 +160,7 @@ class TestSearch : public QObject {
     row("lone low", QString(QChar(0xde00)));
     row("high at the end", "x" + QString(QChar(0xd83d)));
     row("empty", QString());
+    // clang-format on
   }
   void storedSizeIsTheWritersSize() {
     QFETCH(QString, text);
@@ -189,12 +194,14 @@ class TestSearch : public QObject {
   }
 
   void damagedStore_data() {
+    // clang-format off
     QTest::addColumn<QByteArray>("bytes");
     QTest::newRow("not JSON") << QByteArray("{\"format\":1,\"texts\":[\"a\"");
     QTest::newRow("wrong format") << QByteArray("{\"format\":2,\"texts\":[\"a\"]}");
     QTest::newRow("not a list") << QByteArray("{\"format\":1,\"texts\":\"a\"}");
     QTest::newRow("not texts") << QByteArray("{\"format\":1,\"texts\":[\"a\",3]}");
     QTest::newRow("binary") << QByteArray("\x00\xff\xfe", 3);
+    // clang-format on
   }
   void damagedStore() {
     QFETCH(QByteArray, bytes);

@@ -16,12 +16,14 @@ class TestSettings : public QObject {
   }
 
   void opensOnThePageItWasClosedOn_data() {
+    // clang-format off
     QTest::addColumn<int>("page");
     QTest::addColumn<QString>("control");  // a control of that page
     QTest::newRow("系统调用") << 1 << "单选框22";
     QTest::newRow("网站特效") << 5 << "按钮18";
     QTest::newRow("使用说明") << 6 << "按钮4";
     QTest::newRow("back to 首页调用") << 0 << "单选框35";
+    // clang-format on
   }
   void opensOnThePageItWasClosedOn() {
     QFETCH(int, page);
@@ -55,10 +57,12 @@ class TestSettings : public QObject {
   }
 
   void aBrokenValueOpensTheHomePage_data() {
+    // clang-format off
     QTest::addColumn<QVariant>("value");
     QTest::newRow("past the last page") << QVariant(7);
     QTest::newRow("negative") << QVariant(-1);
     QTest::newRow("not a number") << QVariant("列表页");
+    // clang-format on
   }
   void aBrokenValueOpensTheHomePage() {
     QFETCH(QVariant, value);

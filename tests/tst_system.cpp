@@ -8,6 +8,7 @@ class TestSystem : public QObject {
   void initTestCase() { zt::setupApplication(); }
 
   void tags_data() {
+    // clang-format off
     QTest::addColumn<QString>("radio");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("text");
@@ -54,6 +55,7 @@ class TestSystem : public QObject {
     row("单选框24", "新图片路径", "./images/");
     row("单选框26", "CSS路径", "{$GLOBALS['skin']}style/");
     row("单选框27", "图片路径", "{$GLOBALS['skin']}images/");
+    // clang-format on
   }
   void tags() {
     QFETCH(QString, radio);
