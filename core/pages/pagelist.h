@@ -15,13 +15,13 @@ inline constexpr char kContentCaption[] = "内容页 ";
 inline constexpr char kEffectsCaption[] = "网站特效";
 inline constexpr char kHelpCaption[] = "使用说明";
 
-PageSpec homePage();     // tags/home
-PageSpec systemPage();   // tags/system
-PageSpec otherPage();    // tags/other
-PageSpec listPage();     // tags/list
-PageSpec contentPage();  // tags/content
-PageSpec effectsPage();  // effects
-PageSpec helpPage();     // appearance
+PageSpec homePage();     // home/
+PageSpec systemPage();   // system/
+PageSpec otherPage();    // other/
+PageSpec listPage();     // list/
+PageSpec contentPage();  // content/
+PageSpec effectsPage();  // effects/
+PageSpec helpPage();     // help/
 
 struct PageEntry {
   const char* caption;
