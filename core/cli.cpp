@@ -1,6 +1,7 @@
 #include "core/cli.h"
 
 #include <QCommandLineParser>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -8,6 +9,7 @@
 #include <cstring>
 
 #include "core/catalog.h"
+#include "core/template/checkcommand.h"
 #include "core/headless.h"
 #include "core/text.h"
 
@@ -96,7 +98,8 @@ QByteArray listing(bool json) {
 
 }  // namespace
 
-int runCommandLine(const QStringList& args, QByteArray& out, QByteArray& err) {
+int runCommandLine(const QStringList& args, QByteArray& out, QByteArray& err,
+                   const std::function<QByteArray()>& stdinBytes) {
   QCommandLineParser parser;
   parser.setApplicationDescription(
       QStringLiteral("Writes the tags and snippets of the Zorvan tag generator to standard output.\n"
@@ -115,9 +118,28 @@ int runCommandLine(const QStringList& args, QByteArray& out, QByteArray& err) {
   const QCommandLineOption lf(
       QStringLiteral("lf"),
       QStringLiteral("With --print: end every line with LF alone (CR LF, CR CR LF and a bare CR each become one LF)."));
+  const QCommandLineOption check(QStringLiteral("check"),
+                                 QStringLiteral("Check the templates PATH... (files, folders searched for *.html and "
+                                                "*.htm, - for standard input) and print what is wrong."));
+  const QCommandLineOption root(QStringLiteral("root"),
+                                QStringLiteral("With --check: look for included files under DIR (by default beside "
+                                               "each file; standard input's in the current folder)."),
+                                QStringLiteral("DIR"));
+  const QCommandLineOption ignore(QStringLiteral("ignore"),
+                                  QStringLiteral("With --check: leave out the checks NAME,... (below)."),
+                                  QStringLiteral("NAME,..."));
+  const QCommandLineOption enable(QStringLiteral("enable"),
+                                  QStringLiteral("With --check: also run the checks NAME,... that are off by default."),
+                                  QStringLiteral("NAME,..."));
+  const QCommandLineOption format(QStringLiteral("format"),
+                                  QStringLiteral("With --check: text (the default), json, or github (the default "
+                                                 "when GITHUB_ACTIONS=true)."),
+                                  QStringLiteral("FORMAT"));
   const QCommandLineOption help(QStringList{"h", "help"}, QStringLiteral("Show this help."));
   const QCommandLineOption version(QStringList{"v", "version"}, QStringLiteral("Show the version."));
-  parser.addOptions({list, json, print, set, lf, help, version});
+  parser.addOptions({list, json, print, set, lf, check, root, ignore, enable, format, help, version});
+  parser.addPositionalArgument(QStringLiteral("PATH"), QStringLiteral("With --check: what to check."),
+                               QStringLiteral("[PATH...]"));
 
   // Every refusal is one line on standard error and exit code 2.
   auto refuse = [&](const QString& message) {
@@ -127,16 +149,35 @@ int runCommandLine(const QStringList& args, QByteArray& out, QByteArray& err) {
   auto usage = [&](const QString& message) { return refuse(message + QStringLiteral(" (see zorvan-tags --help)")); };
 
   if (!parser.parse(args)) return usage(parser.errorText());
-  if (!parser.positionalArguments().isEmpty())
-    return usage(QStringLiteral("Unexpected argument: %1").arg(parser.positionalArguments().first()));
   if (parser.isSet(help)) {
     out += parser.helpText().toUtf8();
     out +=
         "\nExit codes: 0 done, 1 the generator warned (its warning on standard error),\n"
         "2 an unknown name or input, a value the input cannot hold, an argument that\n"
-        "is not UTF-8, or standard output that cannot be written.\n";
+        "is not UTF-8, or standard output that cannot be written.\n"
+        "With --check: 0 nothing found, 1 something found, 2 a path that cannot be\n"
+        "read or an unknown option or check name (then nothing is printed but why).\n"
+        "\nThe checks (a comment <!-- zorvan-tags: ignore NAME[,NAME] --> leaves them\n"
+        "out on the line after it):\n";
+    out += tpl::checkList().toUtf8();
     return 0;
   }
+  const QList<const QCommandLineOption*> checkOnly = {&root, &ignore, &enable, &format};
+  if (parser.isSet(check)) {
+    for (const QCommandLineOption* o : {&list, &json, &print, &set, &lf})
+      if (parser.isSet(*o)) return usage(QStringLiteral("--check takes no --%1").arg(o->names().first()));
+    tpl::CheckCommand command;
+    command.paths = parser.positionalArguments();
+    command.root = parser.value(root);
+    command.ignore = parser.values(ignore);
+    command.enable = parser.values(enable);
+    command.format = parser.value(format);
+    return tpl::runCheck(command, out, err, stdinBytes);
+  }
+  for (const QCommandLineOption* o : checkOnly)
+    if (parser.isSet(*o)) return usage(QStringLiteral("--%1 goes with --check").arg(o->names().first()));
+  if (!parser.positionalArguments().isEmpty())
+    return usage(QStringLiteral("Unexpected argument: %1").arg(parser.positionalArguments().first()));
   if (parser.isSet(version)) {
     out += QStringLiteral("zorvan-tags %1\n").arg(QStringLiteral(ZORVAN_VERSION)).toUtf8();
     return 0;
@@ -196,7 +237,10 @@ int runCommandLine(int argc, const char* const* argv, QByteArray& out, QByteArra
     }
     args << QString::fromUtf8(arg);
   }
-  return runCommandLine(args, out, err);
+  return runCommandLine(args, out, err, [] {
+    QFile in;
+    return in.open(stdin, QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+  });
 }
 
 int deliver(int code, const QByteArray& out, const QByteArray& err, std::FILE* outStream, std::FILE* errStream) {

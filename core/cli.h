@@ -2,15 +2,18 @@
 #include <QByteArray>
 #include <QStringList>
 #include <cstdio>
+#include <functional>
 
 namespace zt {
 
 // The command line: --list [--json], --print NAME [--set INPUT=VALUE]...,
-// --help, --version. args holds the program name first. What goes to
-// standard output and standard error is collected in out and err; the
-// return value is the exit code (0 done, 1 the generator warned, 2 a usage
-// error). On an error out stays empty.
-int runCommandLine(const QStringList& args, QByteArray& out, QByteArray& err);
+// --check PATH..., --help, --version. args holds the program name first.
+// What goes to standard output and standard error is collected in out and
+// err; the return value is the exit code (0 done, 1 the generator warned or
+// the check found something, 2 a usage error). On an error out stays empty.
+// stdinBytes gives standard input's bytes for --check -.
+int runCommandLine(const QStringList& args, QByteArray& out, QByteArray& err,
+                   const std::function<QByteArray()>& stdinBytes = {});
 // The same from main's argc and argv: an argument that is not valid UTF-8
 // is refused with exit code 2, named by its place, before anything runs.
 int runCommandLine(int argc, const char* const* argv, QByteArray& out, QByteArray& err);

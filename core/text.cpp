@@ -1,5 +1,7 @@
 #include "core/text.h"
 
+#include <algorithm>
+
 namespace zt {
 
 bool text_is_nonempty(QStringView text) { return !text.isEmpty(); }
@@ -89,6 +91,42 @@ QString oneLine(QString text) {
   text.remove(u'\n');
   text.replace(u'\t', u' ');
   return text;
+}
+
+// ---- lines as editors count them ---------------------------------------------
+
+LineIndex::LineIndex(QStringView text) {
+  starts_ = {0};
+  ends_.clear();
+  const qsizetype n = text.size();
+  for (qsizetype i = 0; i < n; ++i) {
+    const QChar c = text[i];
+    if (c != u'\n' && c != u'\r') continue;
+    ends_.push_back(i);
+    if (c == u'\r' && i + 1 < n && text[i + 1] == u'\n') ++i;
+    starts_.push_back(i + 1);
+  }
+  ends_.push_back(n);
+}
+
+int LineIndex::lineOf(qsizetype offset) const {
+  // The last line whose start is at or before offset.
+  const auto after = std::upper_bound(starts_.begin(), starts_.end(), offset);
+  return after == starts_.begin() ? 0 : int(after - starts_.begin()) - 1;
+}
+
+qsizetype characterCount(QStringView text) {
+  qsizetype count = 0;
+  for (qsizetype i = 0; i < text.size(); ++i, ++count)
+    if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) ++i;
+  return count;
+}
+
+TextPosition positionOf(QStringView text, const LineIndex& lines, qsizetype offset) {
+  offset = qBound<qsizetype>(0, offset, text.size());
+  const int line = lines.lineOf(offset);
+  const qsizetype start = lines.lineStart(line);
+  return {line + 1, characterCount(text.sliced(start, offset - start)) + 1};
 }
 
 }  // namespace zt

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QStringView>
 #include <initializer_list>
+#include <vector>
 
 namespace zt {
 
@@ -57,5 +58,38 @@ QString firstLines(const QString& text, int maxLines);
 QString shortened(const QString& text, int maxChars);
 // A caption on one line: its line breaks left out, a tab shown as a blank.
 QString oneLine(QString text);
+
+// ---- lines as editors count them ---------------------------------------------
+//
+// Editors and the language server protocol end a line at LF, at CR LF and at
+// a bare CR, so CR CR LF ends two lines. Offsets are positions in the text
+// (UTF-16 units); columns are converted where they are shown.
+
+class LineIndex {
+ public:
+  LineIndex() : starts_{0} {}
+  explicit LineIndex(QStringView text);
+  int lineCount() const { return int(starts_.size()); }  // at least 1
+  // The line (from 0) that holds offset; an offset past the end is on the last line.
+  int lineOf(qsizetype offset) const;
+  qsizetype lineStart(int line) const { return starts_[size_t(line)]; }
+  // Where the line's text ends: the start of its break, or the end of the text.
+  qsizetype lineEnd(int line) const { return ends_[size_t(line)]; }
+
+ private:
+  std::vector<qsizetype> starts_;
+  std::vector<qsizetype> ends_{0};
+};
+
+// The number of characters (code points) in a text: a surrogate pair counts once.
+qsizetype characterCount(QStringView text);
+
+// A place in a text as people count it: line and column from 1, the column
+// in characters.
+struct TextPosition {
+  int line = 1;
+  qsizetype column = 1;
+};
+TextPosition positionOf(QStringView text, const LineIndex& lines, qsizetype offset);
 
 }  // namespace zt

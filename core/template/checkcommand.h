@@ -1,0 +1,28 @@
+#pragma once
+// zorvan-tags --check PATH...: templates checked from the command line.
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace zt::tpl {
+
+struct CheckCommand {
+  QStringList paths;     // files, folders, "-" for standard input
+  QString root;          // where includes are looked for; empty: beside each file
+  QStringList ignore;    // checks turned off
+  QStringList enable;    // checks that are off by default, turned on
+  QString format;        // "text", "json" or "github"; empty: github under GitHub Actions, else text
+};
+
+// Runs the check: findings on out, the summary or the reason for exit code
+// 2 on err. Returns 0 when nothing was found, 1 when something was, 2 for a
+// path that cannot be read or an unknown check name or format (then out
+// stays empty). stdinText gives standard input's bytes for "-".
+int runCheck(const CheckCommand& command, QByteArray& out, QByteArray& err,
+             const std::function<QByteArray()>& stdinBytes);
+
+// The check names with their severity and what they find, for --help.
+QString checkList();
+
+}  // namespace zt::tpl

@@ -1,0 +1,65 @@
+#pragma once
+// The checks over a template's tags: blocks that do not close or cross,
+// tags and quotes that do not end, includes that are not there, names that
+// are no names, and words the vocabulary does not know. Each check has a
+// stable name; only the faults that are certainly faults are on by default.
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+#include <functional>
+#include <vector>
+
+#include "core/template/reader.h"
+
+namespace zt::tpl {
+
+enum class Severity { Error, Warning };
+
+struct CheckInfo {
+  const char* name;
+  Severity severity;
+  bool byDefault;     // on unless turned off
+  const char* about;  // one line, for --help and the manual
+};
+
+// Every check, errors first.
+const std::vector<CheckInfo>& checks();
+const CheckInfo* findCheck(QStringView name);
+
+struct Finding {
+  Span span;  // where in the text; never past its end
+  Severity severity = Severity::Error;
+  QString name;
+  QString message;
+};
+
+struct CheckOptions {
+  QSet<QString> ignore;  // checks turned off for the whole run
+  QSet<QString> enable;  // checks that are off by default, turned on
+  // Whether an included file is there; without it, includes are not checked.
+  std::function<bool(const QString& file)> includeExists;
+};
+
+// A block of the template: its opening tag, its end tag if it has one.
+struct Block {
+  int open = -1;   // index into Reading::tags
+  int close = -1;  // -1: never closed
+  int parent = -1;  // the block it stands in, -1 at the top
+  int elseTag = -1;  // {if}: its {else}
+  QString variable;  // the record variable it defines (loop, foreach, sql)
+  QString source;    // the table a {loop} reads, what a {foreach} goes over
+};
+
+struct Analysis {
+  Reading reading;
+  std::vector<Block> blocks;  // in the order they open
+  std::vector<Finding> findings;  // in the order of the text
+};
+
+Analysis analyse(QStringView text, const CheckOptions& options = {});
+
+// The blocks the offset stands in, outermost first.
+std::vector<int> blocksAt(const Analysis& a, qsizetype offset);
+
+}  // namespace zt::tpl

@@ -1,0 +1,197 @@
+#include "core/template/vocabulary.h"
+
+#include <algorithm>
+
+namespace zt::tpl {
+
+namespace {
+
+// A word named by its control; "组合框13:0" names the list's first item.
+Word w(const char* name, const char* writer, const char* own = "") {
+  return {QString::fromUtf8(name), QString::fromUtf8(writer), QString::fromUtf8(own)};
+}
+
+template <class T>
+const T* byName(const std::vector<T>& list, QStringView name) {
+  for (const T& t : list) {
+    if constexpr (requires { t.word; }) {
+      if (t.word.name == name) return &t;
+    } else if (t.name == name) {
+      return &t;
+    }
+  }
+  return nullptr;
+}
+
+// The fields of an article or product record in a loop, by the controls of
+// the group "其他标签" that write them.
+std::vector<Word> contentRecordFields() {
+  return {w("tid", "单选框39"),  w("title", "单选框35"), w("url", "单选框34"),
+          w("litpic", "单选框37"), w("hits", "单选框38"), w("n", "单选框33"),
+          w("id", "单选框32"),   w("description", "按钮7", "文章简介"), w("addtime", "按钮8", "发布时间"),
+          w("style", "单选框64")};
+}
+
+// The fields of the record a content page shows ($article, $product,
+// $channel), by the controls of "通用调用".
+std::vector<Word> pageRecordFields() {
+  return {w("title", "单选框87"), w("addtime", "单选框86"), w("body", "单选框65"),     w("hits", "单选框88"),
+          w("description", "单选框85"), w("litpic", "单选框63"), w("keywords", "单选框11"), w("id", "", "记录ID"),
+          w("url", "", "链接")};
+}
+
+Vocabulary make() {
+  Vocabulary v;
+  const Word table = w("table", "", "数据表");
+  const std::vector<Word> contentAttributes = {
+      table,
+      w("tid", "编辑框5"),
+      w("limit", "编辑框7"),
+      w("page", "编辑框9"),
+      w("as", "编辑框8"),
+      w("orderby", "组合框7"),
+      w("trait", "组合框4"),
+      w("notrait", "组合框5"),
+      w("image", "组合框6")};
+  v.tables = {
+      {w("article", "组合框13:0"), contentAttributes, contentRecordFields(), false},
+      {w("product", "组合框13:1"), contentAttributes, contentRecordFields(), false},
+      {w("classtype", "分组框2"),
+       {table, w("limit", "编辑框3"), w("as", "编辑框2"), w("mshow", "选择框2", "只调用显示的栏目"),
+        w("pid", "选择框4"), w("body", "选择框1"), w("not", "选择框3")},
+       {w("classname", "单选框1"), w("url", "单选框2"), w("body", "单选框71"), w("tid", "", "栏目ID")},
+       false},
+      {w("links", "分组框10"),
+       {table, w("taid", "编辑框13"), w("as", "编辑框15"), w("limit", "编辑框14"), w("type", "组合框9")},
+       {w("name", "按钮9", "链接名称"), w("gourl", "按钮9", "链接地址"), w("image", "按钮9", "链接图片")},
+       false},
+      {w("message", "分组框11"),
+       {table, w("tid", "编辑框16"), w("isshow", "组合框10"), w("as", "编辑框18"), w("reply", "组合框11"),
+        w("orderby", "组合框12"), w("page", "编辑框19"), w("limit", "编辑框17")},
+       {w("id", "单选框44"), w("title", "单选框48"), w("body", "单选框49"), w("n", "单选框45"), w("tid", "单选框46"),
+        w("reply", "单选框50"), w("addtime", "单选框51"), w("retime", "单选框52")},
+       false},
+      {w("ads", "分组框14"),
+       {table, w("taid", "编辑框20"), w("limit", "编辑框21"), w("as", "编辑框22"), w("type", "组合框14")},
+       {},
+       true},
+      {w("channel", "分组框19"),
+       {table, w("molds", "编辑框26"), w("tid", "编辑框27"), w("sid", "编辑框32"), w("limit", "编辑框28"),
+        w("page", "编辑框31"), w("orderby", "组合框15"), w("keywords", "编辑框29"), w("as", "编辑框30")},
+       {w("tid", "单选框72"), w("id", "单选框73"), w("title", "单选框75"), w("url", "单选框76"), w("style", "单选框81"),
+        w("hits", "单选框80"), w("n", "单选框79")},
+       true},
+  };
+  v.sqlAttributes = {w("sql", "按钮17", "查询语句"), w("as", "编辑框42")};
+
+  v.foreachSources = {
+      {w("lists", "单选框60"),
+       {},
+       {w("title", "单选框62"), w("url", "单选框61"), w("style", "单选框64"), w("hits", "单选框67"),
+        w("litpic", "单选框66"), w("description", "单选框68"), w("addtime", "单选框69"), w("id", "单选框32"),
+        w("tid", "单选框39"), w("n", "单选框33"), w("user", "单选框101", "留言人"), w("body", "单选框101", "留言内容"),
+        w("reply", "单选框101", "回复内容")},
+       false},
+      {w("fields", "单选框101", "自定义字段"),
+       {},
+       {w("name", "单选框101", "字段名称"), w("input", "单选框101", "字段输入框"), w("m", "单选框101", "提示")},
+       false},
+      {w("fields_info", "单选框42", "自定义表单字段"),
+       {},
+       {w("name", "单选框42", "字段名称"), w("input", "单选框42", "字段输入框")},
+       false},
+      {w("fieldinfo", "单选框101", "留言字段"),
+       {},
+       {w("fieldsname", "单选框101", "字段名称"), w("fields", "单选框101", "字段")},
+       false},
+  };
+
+  v.variables = {
+      {w("GLOBALS", "", "全局变量"),
+       {w("S", "", "站点设置"), w("WWW", "单选框23"), w("skin", "单选框26", "模板路径"), w("G_QV", "", "系统设置")},
+       false},
+      {w("type", "", "当前栏目"),
+       {w("title", "单选框9"), w("keywords", "单选框7"), w("description", "单选框8"), w("classname", "单选框56"),
+        w("body", "单选框58"), w("litpic", "单选框57"), w("tid", "单选框55")},
+       false},
+      {w("article", "组合框16:0", "当前文章"), pageRecordFields(), false},
+      {w("product", "组合框16:1", "当前商品"), pageRecordFields(), false},
+      {w("channel", "组合框16:2", "当前自定义频道记录"), pageRecordFields(), true},
+      {w("positions", "单选框22"), {}, false},
+      {w("pages", "单选框92"), {}, false},
+      {w("lists", "单选框60", "列表记录"), {}, true},
+      {w("molds", "", "模型"), {}, false},
+      {w("anext", "单选框89", "下一篇"), {w("title", "", "标题"), w("url", "", "链接")}, false},
+      {w("aprev", "单选框89", "上一篇"), {w("title", "", "标题"), w("url", "", "链接")}, false},
+      {w("fmolds", "单选框101", "来源模型"), {}, false},
+      {w("faid", "单选框101", "来源ID"), {}, false},
+      {w("fields", "单选框101", "自定义字段"), {}, true},
+      {w("fieldinfo", "单选框101", "留言字段"), {}, true},
+  };
+  v.functions = {w("typename", "单选框40"),
+                 w("newstr", "按钮6", "限定字数"),
+                 w("date", "按钮8", "日期格式"),
+                 w("contentinfo", "单选框101", "内容信息"),
+                 w("fields_info", "单选框42", "自定义表单字段"),
+                 w("newest", "单选框94", "最新发布")};
+  v.blocks = {w("loop", "", "循环"), w("foreach", "", "遍历"), w("if", "", "条件"), w("sql", "", "查询")};
+  return v;
+}
+
+int editDistance(QStringView a, QStringView b) {
+  std::vector<int> row(size_t(b.size()) + 1);
+  for (size_t j = 0; j < row.size(); ++j) row[j] = int(j);
+  for (qsizetype i = 1; i <= a.size(); ++i) {
+    int diagonal = row[0];
+    row[0] = int(i);
+    for (qsizetype j = 1; j <= b.size(); ++j) {
+      const int above = row[size_t(j)];
+      const int cost = a[i - 1].toLower() == b[j - 1].toLower() ? 0 : 1;
+      row[size_t(j)] = std::min({above + 1, row[size_t(j - 1)] + 1, diagonal + cost});
+      diagonal = above;
+    }
+  }
+  return row.back();
+}
+
+}  // namespace
+
+const Word* Table::attribute(QStringView name) const { return byName(attributes, name); }
+const Word* Table::field(QStringView name) const { return byName(fields, name); }
+const Word* PageVariable::field(QStringView name) const { return byName(fields, name); }
+const Table* Vocabulary::table(QStringView name) const { return byName(tables, name); }
+const PageVariable* Vocabulary::variable(QStringView name) const { return byName(variables, name); }
+const Word* Vocabulary::function(QStringView name) const { return byName(functions, name); }
+const Table* Vocabulary::foreachSource(QStringView name) const { return byName(foreachSources, name); }
+
+const Vocabulary& vocabulary() {
+  static const Vocabulary v = make();
+  return v;
+}
+
+QString nearest(QStringView name, const QStringList& known) {
+  QString best;
+  int bestDistance = 3;
+  for (const QString& k : known) {
+    const int d = editDistance(name, k);
+    if (d < bestDistance && 2 * d < qMax(name.size(), k.size())) {
+      best = k;
+      bestDistance = d;
+    }
+  }
+  return best;
+}
+
+QString loopVariable(const Tag& tag) {
+  for (const Attribute& a : tag.attributes)
+    if (a.key == u"as" && !a.value.isEmpty()) return a.value;
+  return QStringLiteral("v");
+}
+
+QString loopTable(const Tag& tag) {
+  for (const Attribute& a : tag.attributes)
+    if (a.key == u"table") return a.value;
+  return {};
+}
+
+}  // namespace zt::tpl
