@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "core/pages/pagelist.h"
+#include "core/text.h"
 
 namespace zt {
 
@@ -78,6 +79,14 @@ void stopOnFaults(const std::vector<PageSpec>& tables) {
 bool isInput(const Row& row) { return row.kind == Kind::Edit || row.kind == Kind::Check || row.kind == Kind::Combo; }
 
 const Row* findRow(const PageSpec& page, const QString& name) { return findIn(page.rows, name); }
+
+QString groupOf(const PageSpec& page, const QString& control) {
+  QString found;
+  walk(page.rows, QString(), [&](const Row& r, const QString& group) {
+    if (r.name == control) found = oneLine(group).trimmed();
+  });
+  return found;
+}
 
 QString labelOf(const PageSpec& page, const QString& input) {
   const QString l = labelIn(page.rows, input);

@@ -38,6 +38,8 @@ const Row* findRow(const PageSpec& page, const QString& name);
 // The caption of the label standing right before an input in its group;
 // a check box's own caption.
 QString labelOf(const PageSpec& page, const QString& input);
+// The caption of the group a control stands in, on one line; empty outside groups.
+QString groupOf(const PageSpec& page, const QString& control);
 bool isInput(const Row& row);
 
 // The frame's controls: the output box, its buttons, the main tab control.

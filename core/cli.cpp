@@ -9,8 +9,8 @@
 #include <cstring>
 
 #include "core/catalog.h"
-#include "core/template/checkcommand.h"
 #include "core/headless.h"
+#include "core/template/checkcommand.h"
 #include "core/text.h"
 
 namespace zt {

@@ -92,15 +92,18 @@ int runCheck(const CheckCommand& command, QByteArray& out, QByteArray& err,
     for (const QString& line : why) err += ("zorvan-tags: " + line + u'\n').toUtf8();
     return 2;
   };
-  if (command.paths.isEmpty()) return refuse({QStringLiteral("--check wants a file, a folder or - (see zorvan-tags --help)")});
+  if (command.paths.isEmpty())
+    return refuse({QStringLiteral("--check wants a file, a folder or - (see zorvan-tags --help)")});
   QString format = command.format;
-  if (format.isEmpty()) format = qEnvironmentVariable("GITHUB_ACTIONS") == u"true" ? QStringLiteral("github") : QStringLiteral("text");
+  if (format.isEmpty())
+    format = qEnvironmentVariable("GITHUB_ACTIONS") == u"true" ? QStringLiteral("github") : QStringLiteral("text");
   if (format != u"text" && format != u"json" && format != u"github")
     return refuse({QStringLiteral("unknown format %1: give text, json or github").arg(format)});
 
   CheckOptions options;
   QStringList unknown;
-  for (const auto& [names, into] : {std::pair{&command.ignore, &options.ignore}, std::pair{&command.enable, &options.enable}})
+  for (const auto& [names, into] :
+       {std::pair{&command.ignore, &options.ignore}, std::pair{&command.enable, &options.enable}})
     for (const QString& list : *names)
       for (const QString& name : list.split(u',', Qt::SkipEmptyParts)) {
         const QString n = name.trimmed();
@@ -149,7 +152,8 @@ int runCheck(const CheckCommand& command, QByteArray& out, QByteArray& err,
     if (!r.failure.isEmpty()) failures << r.failure;
   if (!failures.isEmpty()) return refuse(failures);
 
-  std::stable_sort(results.begin(), results.end(), [](const FileResult& a, const FileResult& b) { return a.file < b.file; });
+  std::stable_sort(results.begin(), results.end(),
+                   [](const FileResult& a, const FileResult& b) { return a.file < b.file; });
   int errors = 0, warnings = 0, withFindings = 0;
   for (FileResult& r : results) {
     std::stable_sort(r.findings.begin(), r.findings.end(), [](const Located& a, const Located& b) {
@@ -165,7 +169,11 @@ int runCheck(const CheckCommand& command, QByteArray& out, QByteArray& err,
     QStringList found;
     if (errors) found << counted(errors, "error", "errors");
     if (warnings) found << counted(warnings, "warning", "warnings");
-    err += QStringLiteral("zorvan-tags: %1 in %2 of %3\n").arg(found.join(QStringLiteral(" and "))).arg(withFindings).arg(files).toUtf8();
+    err += QStringLiteral("zorvan-tags: %1 in %2 of %3\n")
+               .arg(found.join(QStringLiteral(" and ")))
+               .arg(withFindings)
+               .arg(files)
+               .toUtf8();
   }
   return errors + warnings ? 1 : 0;
 }

@@ -8,11 +8,11 @@
 namespace zt::tpl {
 
 struct CheckCommand {
-  QStringList paths;     // files, folders, "-" for standard input
-  QString root;          // where includes are looked for; empty: beside each file
-  QStringList ignore;    // checks turned off
-  QStringList enable;    // checks that are off by default, turned on
-  QString format;        // "text", "json" or "github"; empty: github under GitHub Actions, else text
+  QStringList paths;   // files, folders, "-" for standard input
+  QString root;        // where includes are looked for; empty: beside each file
+  QStringList ignore;  // checks turned off
+  QStringList enable;  // checks that are off by default, turned on
+  QString format;      // "text", "json" or "github"; empty: github under GitHub Actions, else text
 };
 
 // Runs the check: findings on out, the summary or the reason for exit code

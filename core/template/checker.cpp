@@ -60,10 +60,11 @@ class Checker {
       checkTag(i);
       structure(i);
     }
-    for (int open : stack_) report("unclosed-block", tags[size_t(a_.blocks[size_t(open)].open)].span,
-                                   QStringLiteral("%1 is never closed with %2")
-                                       .arg(tagCode(tags[size_t(a_.blocks[size_t(open)].open)].kind),
-                                            tagCode(endOfBlock(tags[size_t(a_.blocks[size_t(open)].open)].kind))));
+    for (int open : stack_)
+      report("unclosed-block", tags[size_t(a_.blocks[size_t(open)].open)].span,
+             QStringLiteral("%1 is never closed with %2")
+                 .arg(tagCode(tags[size_t(a_.blocks[size_t(open)].open)].kind),
+                      tagCode(endOfBlock(tags[size_t(a_.blocks[size_t(open)].open)].kind))));
     checkVariables();
     checkIgnoreComments();
     applyIgnoreComments();
@@ -94,7 +95,8 @@ class Checker {
     const Tag& t = a_.reading.tags[size_t(index)];
     if (!t.terminated) {
       report("unterminated-tag", t.span,
-             QStringLiteral("%1 is never closed with `}`").arg(code(shortened(text_.sliced(t.span.begin, t.span.end - t.span.begin).toString(), 30))));
+             QStringLiteral("%1 is never closed with `}`")
+                 .arg(code(shortened(text_.sliced(t.span.begin, t.span.end - t.span.begin).toString(), 30))));
     }
     for (const Attribute& at : t.attributes) {
       const QString key = at.key.isEmpty() ? tagWord(t.kind) : at.key;
@@ -108,7 +110,8 @@ class Checker {
     }
     for (const Variable& v : t.variables)
       if (!v.valid)
-        report("bad-variable", v.span, QStringLiteral("%1 is no valid variable name").arg(code(QStringLiteral("$") + v.name)));
+        report("bad-variable", v.span,
+               QStringLiteral("%1 is no valid variable name").arg(code(QStringLiteral("$") + v.name)));
     const Vocabulary& voc = vocabulary();
     switch (t.kind) {
       case TagKind::Loop: {
@@ -118,7 +121,8 @@ class Checker {
         const Table* table = tableAttr ? voc.table(tableAttr->value) : nullptr;
         if (tableAttr && !table && tableAttr->quoting != Quoting::Unclosed)
           report("unknown-table", tableAttr->valueSpan,
-                 QStringLiteral("no table %1%2").arg(code(tableAttr->value), didYouMean(tableAttr->value, namesOf(voc.tables))));
+                 QStringLiteral("no table %1%2")
+                     .arg(code(tableAttr->value), didYouMean(tableAttr->value, namesOf(voc.tables))));
         if (table) {
           for (const Attribute& at : t.attributes) {
             if (at.key.isEmpty() || table->attribute(at.key)) continue;
@@ -134,7 +138,8 @@ class Checker {
         for (const Attribute& at : t.attributes) {
           if (at.key.isEmpty() || namesOf(voc.sqlAttributes).contains(at.key)) continue;
           report("unknown-attribute", at.keySpan,
-                 QStringLiteral("{sql} takes no attribute %1%2").arg(code(at.key), didYouMean(at.key, namesOf(voc.sqlAttributes))));
+                 QStringLiteral("{sql} takes no attribute %1%2")
+                     .arg(code(at.key), didYouMean(at.key, namesOf(voc.sqlAttributes))));
         }
         checkAsName(t);
         break;
@@ -161,8 +166,7 @@ class Checker {
   void checkAsName(const Tag& t) {
     for (const Attribute& at : t.attributes)
       if (at.key == u"as" && at.quoting != Quoting::Unclosed && !isVariableName(at.value))
-        report("bad-variable", at.valueSpan,
-               QStringLiteral("as=\"%1\" names no valid variable").arg(at.value));
+        report("bad-variable", at.valueSpan, QStringLiteral("as=\"%1\" names no valid variable").arg(at.value));
   }
 
   // ---- blocks -----------------------------------------------------------------
@@ -263,7 +267,8 @@ class Checker {
         const PageVariable* page = voc.variable(v.name);
         if (v.indexed && !page && !defined.contains(v.name)) {
           report("undefined-variable", v.span,
-                 QStringLiteral("%1 is used, but no loop or foreach in this file defines it").arg(code(QStringLiteral("$") + v.name)));
+                 QStringLiteral("%1 is used, but no loop or foreach in this file defines it")
+                     .arg(code(QStringLiteral("$") + v.name)));
           continue;
         }
         if (!v.indexed && !page && !defined.contains(v.name) && !paging.contains(v.name))
@@ -348,7 +353,8 @@ std::vector<int> blocksAt(const Analysis& a, qsizetype offset) {
   for (int i = 0; i < int(a.blocks.size()); ++i) {
     const Block& b = a.blocks[size_t(i)];
     const Tag& open = a.reading.tags[size_t(b.open)];
-    const qsizetype end = b.close >= 0 ? a.reading.tags[size_t(b.close)].span.begin : std::numeric_limits<qsizetype>::max();
+    const qsizetype end =
+        b.close >= 0 ? a.reading.tags[size_t(b.close)].span.begin : std::numeric_limits<qsizetype>::max();
     if (offset >= open.span.end && offset <= end) inside.push_back(i);
   }
   return inside;

@@ -43,9 +43,9 @@ struct CheckOptions {
 
 // A block of the template: its opening tag, its end tag if it has one.
 struct Block {
-  int open = -1;   // index into Reading::tags
-  int close = -1;  // -1: never closed
-  int parent = -1;  // the block it stands in, -1 at the top
+  int open = -1;     // index into Reading::tags
+  int close = -1;    // -1: never closed
+  int parent = -1;   // the block it stands in, -1 at the top
   int elseTag = -1;  // {if}: its {else}
   QString variable;  // the record variable it defines (loop, foreach, sql)
   QString source;    // the table a {loop} reads, what a {foreach} goes over
@@ -53,7 +53,7 @@ struct Block {
 
 struct Analysis {
   Reading reading;
-  std::vector<Block> blocks;  // in the order they open
+  std::vector<Block> blocks;      // in the order they open
   std::vector<Finding> findings;  // in the order of the text
 };
 

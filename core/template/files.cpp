@@ -123,7 +123,9 @@ FileResult checkFile(const QString& path, const QString& shown, const CheckOptio
   const Decoded d = decodeTemplate(bytes);
   if (d.encoding.isEmpty()) {
     if (!options.ignore.contains(QStringLiteral("encoding"))) {
-      Finding e{{0, 0}, Severity::Error, QStringLiteral("encoding"),
+      Finding e{{0, 0},
+                Severity::Error,
+                QStringLiteral("encoding"),
                 QStringLiteral("the file is neither UTF-8 nor GBK (byte 0x%1 at offset %2); it was not checked")
                     .arg(uchar(bytes.at(d.bad)), 2, 16, QLatin1Char('0'))
                     .arg(d.bad)};
@@ -136,9 +138,8 @@ FileResult checkFile(const QString& path, const QString& shown, const CheckOptio
   return checked;
 }
 
-std::vector<FileResult> checkFiles(const std::vector<FileJob>& jobs, const CheckOptions& options,
-                                   const QString& root, const std::function<void(int, int)>& progress,
-                                   const std::atomic<bool>* stop) {
+std::vector<FileResult> checkFiles(const std::vector<FileJob>& jobs, const CheckOptions& options, const QString& root,
+                                   const std::function<void(int, int)>& progress, const std::atomic<bool>* stop) {
   const int total = int(jobs.size());
   std::vector<FileResult> results(jobs.size());
   std::vector<char> done(jobs.size(), 0);

@@ -16,7 +16,7 @@ namespace zt::tpl {
 
 struct Decoded {
   QString text;
-  QString encoding;   // "UTF-8" or "GBK"; empty when it is neither
+  QString encoding;    // "UTF-8" or "GBK"; empty when it is neither
   qsizetype bad = -1;  // neither: the offset of the first byte that fits no encoding
 };
 
@@ -59,8 +59,8 @@ struct FileJob {
 // jobs whatever order they finish in. progress(done, total) is called from
 // the worker threads as files finish; stop, when set, ends the run early
 // (the files not checked yet are left out of the results).
-std::vector<FileResult> checkFiles(const std::vector<FileJob>& jobs, const CheckOptions& options,
-                                   const QString& root, const std::function<void(int, int)>& progress = {},
+std::vector<FileResult> checkFiles(const std::vector<FileJob>& jobs, const CheckOptions& options, const QString& root,
+                                   const std::function<void(int, int)>& progress = {},
                                    const std::atomic<bool>* stop = nullptr);
 
 }  // namespace zt::tpl

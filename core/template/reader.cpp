@@ -5,7 +5,9 @@ namespace zt::tpl {
 namespace {
 
 bool isBlank(QChar c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == u'\f' || c == u'\v'; }
-bool isNameStart(QChar c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'_' || c.unicode() >= 0x80; }
+bool isNameStart(QChar c) {
+  return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'_' || c.unicode() >= 0x80;
+}
 bool isNameChar(QChar c) { return isNameStart(c) || (c >= u'0' && c <= u'9'); }
 bool isKeyChar(QChar c) { return isNameChar(c) || c == u'-'; }
 
@@ -18,11 +20,11 @@ struct Start {
 // The words that start a tag after "{". {if is followed by anything but a
 // name character ({iframe is no tag); the other open words by a blank.
 constexpr Start kStarts[] = {
-    {u"/loop}", TagKind::LoopEnd, true},       {u"/foreach}", TagKind::ForeachEnd, true},
-    {u"/if}", TagKind::IfEnd, true},           {u"/sql}", TagKind::SqlEnd, true},
-    {u"else}", TagKind::Else, true},           {u"loop", TagKind::Loop, false},
-    {u"foreach", TagKind::Foreach, false},     {u"sql", TagKind::Sql, false},
-    {u"fun", TagKind::Fun, false},             {u"include=", TagKind::Include, false},
+    {u"/loop", TagKind::LoopEnd, true},    {u"/foreach", TagKind::ForeachEnd, true},
+    {u"/if", TagKind::IfEnd, true},        {u"/sql", TagKind::SqlEnd, true},
+    {u"else", TagKind::Else, true},        {u"loop", TagKind::Loop, false},
+    {u"foreach", TagKind::Foreach, false}, {u"sql", TagKind::Sql, false},
+    {u"fun", TagKind::Fun, false},         {u"include=", TagKind::Include, false},
     {u"if", TagKind::If, false},
 };
 
@@ -41,7 +43,12 @@ bool startOf(QStringView text, qsizetype at, TagKind& kind, qsizetype& wordEnd, 
     const QStringView word(s.word);
     if (!rest.startsWith(word)) continue;
     const qsizetype after = at + 1 + word.size();
-    if (!s.exact && s.kind != TagKind::Include) {
+    if (s.exact) {
+      // {/loop} whole; {/loop at a line's end or before a brace is one
+      // that never ends; {/loops} is no tag.
+      if (after < n && text[after] != u'}' && text[after] != u'{' && text[after] != u'\r' && text[after] != u'\n')
+        continue;
+    } else if (s.kind != TagKind::Include) {
       if (after >= n) return false;
       const QChar next = text[after];
       if (s.kind == TagKind::If ? isNameChar(next) : !isBlank(next)) continue;
@@ -317,8 +324,9 @@ Reading read(QStringView text) {
     Tag tag;
     tag.kind = kind;
     if (exact) {
-      tag.span = {at, wordEnd};
-      tag.body = {wordEnd - 1, wordEnd - 1};
+      tag.terminated = wordEnd < n && text[wordEnd] == u'}';
+      tag.body = {wordEnd, wordEnd};
+      tag.span = {at, tag.terminated ? wordEnd + 1 : wordEnd};
       r.tags.push_back(std::move(tag));
       at = wordEnd - 1;
       continue;

@@ -72,11 +72,11 @@ struct Variable {
 
 struct Tag {
   TagKind kind = TagKind::Value;
-  Span span;                 // from { to after } (unterminated: to where it stops)
+  Span span;  // from { to after } (unterminated: to where it stops)
   bool terminated = true;
-  Span body;                 // what follows the tag word, up to }
+  Span body;                          // what follows the tag word, up to }
   std::vector<Attribute> attributes;  // {loop}, {sql}; {include} holds one with an empty key
-  QString name;              // {fun}: the function; {include}: the file; {foreach}: the record variable
+  QString name;                       // {fun}: the function; {include}: the file; {foreach}: the record variable
   Span nameSpan;
   std::vector<Variable> variables;  // every $name in its code, in order
 };

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "core/catalog.h"
+#include "core/text.h"
+
 namespace zt::tpl {
 
 namespace {
@@ -26,33 +29,38 @@ const T* byName(const std::vector<T>& list, QStringView name) {
 // The fields of an article or product record in a loop, by the controls of
 // the group "其他标签" that write them.
 std::vector<Word> contentRecordFields() {
-  return {w("tid", "单选框39"),  w("title", "单选框35"), w("url", "单选框34"),
-          w("litpic", "单选框37"), w("hits", "单选框38"), w("n", "单选框33"),
-          w("id", "单选框32"),   w("description", "按钮7", "文章简介"), w("addtime", "按钮8", "发布时间"),
+  return {w("tid", "单选框39"),
+          w("title", "单选框35"),
+          w("url", "单选框34"),
+          w("litpic", "单选框37"),
+          w("hits", "单选框38"),
+          w("n", "单选框33"),
+          w("id", "单选框32"),
+          w("description", "按钮7", "文章简介"),
+          w("addtime", "按钮8", "发布时间"),
           w("style", "单选框64")};
 }
 
 // The fields of the record a content page shows ($article, $product,
 // $channel), by the controls of "通用调用".
 std::vector<Word> pageRecordFields() {
-  return {w("title", "单选框87"), w("addtime", "单选框86"), w("body", "单选框65"),     w("hits", "单选框88"),
-          w("description", "单选框85"), w("litpic", "单选框63"), w("keywords", "单选框11"), w("id", "", "记录ID"),
-          w("url", "", "链接")};
+  return {w("title", "单选框87"),    w("addtime", "单选框86"),     w("body", "单选框65"),
+          w("hits", "单选框88"),     w("description", "单选框85"), w("litpic", "单选框63"),
+          w("keywords", "单选框11"), w("id", "", "记录ID"),        w("url", "", "链接")};
 }
 
 Vocabulary make() {
   Vocabulary v;
   const Word table = w("table", "", "数据表");
-  const std::vector<Word> contentAttributes = {
-      table,
-      w("tid", "编辑框5"),
-      w("limit", "编辑框7"),
-      w("page", "编辑框9"),
-      w("as", "编辑框8"),
-      w("orderby", "组合框7"),
-      w("trait", "组合框4"),
-      w("notrait", "组合框5"),
-      w("image", "组合框6")};
+  const std::vector<Word> contentAttributes = {table,
+                                               w("tid", "编辑框5"),
+                                               w("limit", "编辑框7"),
+                                               w("page", "编辑框9"),
+                                               w("as", "编辑框8"),
+                                               w("orderby", "组合框7"),
+                                               w("trait", "组合框4"),
+                                               w("notrait", "组合框5"),
+                                               w("image", "组合框6")};
   v.tables = {
       {w("article", "组合框13:0"), contentAttributes, contentRecordFields(), false},
       {w("product", "组合框13:1"), contentAttributes, contentRecordFields(), false},
@@ -180,6 +188,30 @@ QString nearest(QStringView name, const QStringList& known) {
     }
   }
   return best;
+}
+
+Naming naming(const Word& word) {
+  Naming n;
+  n.chinese = word.own;
+  if (word.writer.isEmpty()) return n;
+  const QString control = word.writer.section(u':', 0, 0);
+  const QString item = word.writer.section(u':', 1, 1);
+  n.control = control;
+  for (int p = 0; p < pageCount(); ++p) {
+    const PageSpec& spec = page(p);
+    const Row* row = findRow(spec, control);
+    if (!row) continue;
+    n.page = oneLine(spec.caption).trimmed();
+    if (const Generator* g = findGenerator(control)) n.group = oneLine(g->group).trimmed();
+    else if (row->kind == Kind::Group) n.group = oneLine(row->caption).trimmed();
+    else n.group = groupOf(spec, control);
+    if (!n.chinese.isEmpty()) return n;
+    if (!item.isEmpty()) n.chinese = row->items.value(item.toInt());
+    else if (isInput(*row) && row->kind != Kind::Check) n.chinese = labelOf(spec, control);
+    else n.chinese = oneLine(row->caption).trimmed();
+    return n;
+  }
+  return n;
 }
 
 QString loopVariable(const Tag& tag) {

@@ -54,6 +54,17 @@ struct Vocabulary {
 
 const Vocabulary& vocabulary();
 
+// What the window calls a word: its Chinese name (its own, or the caption
+// of the control that writes it, the label of the input, the list item),
+// and the page and group where that control stands (empty without one).
+struct Naming {
+  QString chinese;
+  QString page;
+  QString group;
+  QString control;  // the writer's objectName
+};
+Naming naming(const Word& word);
+
 // The known name nearest to name (at most two edits away, and fewer than
 // half its length), or an empty text.
 QString nearest(QStringView name, const QStringList& known);

@@ -1,0 +1,227 @@
+// The template reader and checks: small templates, each with the findings
+// it must give (check, line, column) and none other; lines as editors count
+// them; the reader's places; the vocabulary's names; decoding GBK files.
+#include <QtTest>
+
+#include "core/template/checker.h"
+#include "core/template/files.h"
+#include "core/template/vocabulary.h"
+#include "core/text.h"
+
+using namespace zt;
+
+namespace {
+
+// "name@line:column" of every finding, columns in characters.
+QStringList found(const QString& text, const tpl::CheckOptions& options = {}) {
+  QStringList out;
+  for (const tpl::Located& l : tpl::locate(text, tpl::analyse(text, options).findings))
+    out << QStringLiteral("%1@%2:%3").arg(l.finding.name).arg(l.start.line).arg(l.start.column);
+  return out;
+}
+
+}  // namespace
+
+class TestTemplate : public QObject {
+  Q_OBJECT
+ private slots:
+  void findings_data() {
+    // clang-format off
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("expected");
+    const QStringList none;
+    // Nothing to find.
+    QTest::newRow("a loop and its fields") << "{loop table=\"article\" limit=\"10\"}<a href=\"{$v['url']}\">{$v['title']}</a>{/loop}" << none;
+    QTest::newRow("css and script braces") << "<style>.a{color:#f60;}\n.b {margin:0}</style>\n<script>function f(){return {a:1};}\nif(x){y()}</script>" << none;
+    QTest::newRow("not tag words") << "{iframe}{ifx}{else if}{/lop}{loops}{$}" << QStringList{"bad-variable@1:37"};
+    QTest::newRow("tags inside html attributes") << "<input value=\"{$type['title']}\" title='{$GLOBALS['S']['title']}' />" << none;
+    QTest::newRow("last tag, no break at the end") << "{loop table=\"article\"}\n{$v['title']}\n{/loop}" << none;
+    QTest::newRow("if, else, nested") << "{if($a)}{loop table=\"links\"}{$v['name']}{/loop}{else}-{/if}" << none;
+    QTest::newRow("foreach and sql") << "{foreach $lists as $s}{$s['title']}{/foreach}{sql sql=\"select 1\" as=\"q\"}{$q['body']}{/sql}" << none;
+    QTest::newRow("key and value of foreach") << "{foreach $fields as $k=>$f}{$f['name']}{/foreach}" << none;
+    QTest::newRow("page variables anywhere") << "{$type['classname']}{$positions}{$pages}{$article['title']}" << none;
+    QTest::newRow("variable defined further on") << "{$v['m']}\n{foreach $fields as $v}{$v['name']}{/foreach}" << none;
+    // Blocks.
+    QTest::newRow("never closed") << "<ul>\n{loop table=\"article\"}\n<li>{$v['title']}</li>\n</ul>" << QStringList{"unclosed-block@2:1"};
+    QTest::newRow("end with nothing open") << "x\n  {/loop}" << QStringList{"unmatched-end@2:3"};
+    QTest::newRow("end of another kind") << "{if($a)}{/loop}{/if}" << QStringList{"unmatched-end@1:9"};
+    QTest::newRow("crossed") << "{loop table=\"article\"}\n{if($v['n']==1)}\n{/loop}\n{/if}" << QStringList{"crossed-blocks@3:1"};
+    QTest::newRow("crossed, inner never closed") << "{loop table=\"article\"}\n{if($v['n'])}\n{/loop}" << QStringList{"unclosed-block@2:1", "crossed-blocks@3:1"};
+    QTest::newRow("else outside") << "{else}" << QStringList{"else-outside-if@1:1"};
+    QTest::newRow("else in a loop in an if") << "{if($a)}{loop table=\"ads\"}{else}{/loop}{/if}" << QStringList{"else-outside-if@1:27"};
+    QTest::newRow("else twice") << "{if($a)}x{else}y{else}z{/if}" << QStringList{"else-outside-if@1:17"};
+    // Tags and quotes.
+    QTest::newRow("tag never ends") << "{loop table=\"article\"}<a href=\"{$v['url']\">x</a>{/loop}" << QStringList{"unterminated-tag@1:32"};
+    QTest::newRow("tag ends at the line's end") << "{$type['title']\n}" << QStringList{"unterminated-tag@1:1"};
+    QTest::newRow("tag at the very end") << "{loop table=\"article\"}{/loop" << QStringList{"unterminated-tag@1:23"};
+    QTest::newRow("end tag before a break") << "{if($a)}{/if\n" << QStringList{"unterminated-tag@1:9"};
+    QTest::newRow("quote ends early") << "{loop table=\"classtype\" pid=\"$type[\"tid\"]\"}{/loop}" << QStringList{"quote-ends-early@1:25"};
+    QTest::newRow("quote never ends") << "{loop table=\"article\" limit=\"10}{/loop}" << QStringList{"unclosed-quote@1:23"};
+    QTest::newRow("single quotes") << "{loop table='article' limit='10'}{/loop}" << none;
+    // Names.
+    QTest::newRow("loop variable no name") << "{loop table=\"article\" as=\"7\"}{fun date('m-d',$7['addtime'])}{/loop}" << QStringList{"bad-variable@1:27", "bad-variable@1:46"};
+    QTest::newRow("foreach variable no name") << "{foreach $lists as $1x}{/foreach}" << QStringList{"bad-variable@1:21"};
+    QTest::newRow("field variable blank") << "{$ ['title']}" << QStringList{"bad-variable@1:2"};
+    QTest::newRow("unknown table") << "{loop table=\"artcle\"}{/loop}" << QStringList{"unknown-table@1:14"};
+    QTest::newRow("unknown attribute") << "{loop table=\"article\" limt=\"5\"}{/loop}" << QStringList{"unknown-attribute@1:23"};
+    QTest::newRow("unknown function") << "{loop table=\"article\"}{fun nwestr($v['title'],10)}{/loop}" << QStringList{"unknown-function@1:28"};
+    QTest::newRow("record variable outside any loop") << "<h1>{$v['title']}</h1>" << QStringList{"undefined-variable@1:6"};
+    QTest::newRow("unknown field: off by default") << "{loop table=\"article\"}{$v['titel']}{/loop}" << none;
+    // Lines as editors count them, columns in characters.
+    QTest::newRow("LF") << "a\n{/if}" << QStringList{"unmatched-end@2:1"};
+    QTest::newRow("CR LF") << "a\r\n{/if}" << QStringList{"unmatched-end@2:1"};
+    QTest::newRow("bare CR") << "a\r{/if}" << QStringList{"unmatched-end@2:1"};
+    QTest::newRow("CR CR LF ends two lines") << "a\r\r\n{/if}" << QStringList{"unmatched-end@3:1"};
+    QTest::newRow("LF CR ends two lines") << "a\n\r{/if}" << QStringList{"unmatched-end@3:1"};
+    QTest::newRow("characters, not units") << "中文\U0001F600{/if}" << QStringList{"unmatched-end@1:4"};
+    // Ignore comments: the line after the comment only.
+    QTest::newRow("ignored on the next line") << "<!-- zorvan-tags: ignore unmatched-end -->\n{/if}" << none;
+    QTest::newRow("not on its own line") << "<!-- zorvan-tags: ignore unmatched-end --> {/if}" << QStringList{"unmatched-end@1:44"};
+    QTest::newRow("not two lines on") << "<!-- zorvan-tags: ignore unmatched-end -->\n\n{/if}" << QStringList{"unmatched-end@3:1"};
+    QTest::newRow("two names") << "<!--zorvan-tags: ignore unknown-table, unclosed-block-->\n{loop table=\"x\"}" << none;
+    QTest::newRow("another check stays") << "<!-- zorvan-tags: ignore unknown-table -->\n{loop table=\"x\"}" << QStringList{"unclosed-block@2:1"};
+    QTest::newRow("no such check") << "<!-- zorvan-tags: ignore nope -->" << QStringList{"unknown-check@1:26"};
+    // clang-format on
+  }
+  void findings() {
+    QFETCH(QString, text);
+    QFETCH(QStringList, expected);
+    QCOMPARE(found(text), expected);
+  }
+
+  void messagesNameWhatIsMeant() {
+    auto message = [](const QString& text) { return tpl::analyse(text).findings.at(0).message; };
+    QCOMPARE(message("{loop table=\"artcle\"}{/loop}"), "no table `artcle`; did you mean `article`?");
+    QCOMPARE(message("{loop table=\"zzz\"}{/loop}"), "no table `zzz`");
+    QCOMPARE(message("{loop table=\"links\" limt=\"1\"}{/loop}"),
+             "a loop over `links` takes no attribute `limt`; did you mean `limit`?");
+    QCOMPARE(message("{loop table=\"ads\"}\n{if($x)}\n{/loop}{/if}"),
+             "`{/loop}` closes the `{loop}` of line 1 while the `{if}` of line 2 inside it is still open");
+    QCOMPARE(message("{$v['title']}"), "`$v` is used, but no loop or foreach in this file defines it");
+  }
+
+  void optionsTurnChecksOnAndOff() {
+    const QString text = "{loop table=\"artcle\"}{$v['titel']}";
+    QCOMPARE(found(text), (QStringList{"unclosed-block@1:1", "unknown-table@1:14"}));
+    tpl::CheckOptions o;
+    o.ignore = {"unknown-table"};
+    o.enable = {"unknown-field"};
+    QCOMPARE(found(text, o), QStringList{"unclosed-block@1:1"});  // the table is unknown: no fields to know
+    o.ignore = {"unclosed-block"};
+    QCOMPARE(found("{loop table=\"article\"}{$v['titel']}", o), QStringList{"unknown-field@1:28"});
+    // Includes are looked for only where asked to.
+    QCOMPARE(found("{include=\"head.html\"}"), QStringList());
+    o = {};
+    o.includeExists = [](const QString& name) { return name == u"head.html"; };
+    QCOMPARE(found("{include=\"head.html\"}{include=\"foot.html\"}", o), QStringList{"missing-include@1:32"});
+  }
+
+  // Every finding lies inside the text, whatever the text.
+  void findingsStayInsideTheText_data() {
+    QTest::addColumn<QString>("text");
+    QTest::newRow("brace at the end") << "{";
+    QTest::newRow("open tag word at the end") << "{loop";
+    QTest::newRow("value tag at the end") << "{$v['";
+    QTest::newRow("quote at the end") << "{loop table=\"";
+    QTest::newRow("include at the end") << "{include=";
+    QTest::newRow("comment at the end") << "<!-- zorvan-tags: ignore";
+  }
+  void findingsStayInsideTheText() {
+    QFETCH(QString, text);
+    for (const tpl::Finding& f : tpl::analyse(text).findings) {
+      QVERIFY(f.span.begin >= 0 && f.span.begin <= f.span.end && f.span.end <= text.size());
+    }
+  }
+
+  void readerGivesPlaces() {
+    const QString text = "x{loop table=\"article\" as=\"art\"}{$art['title']}{/loop}";
+    const tpl::Reading r = tpl::read(text);
+    QCOMPARE(r.tags.size(), size_t(3));
+    QCOMPARE(r.tags[0].kind, tpl::TagKind::Loop);
+    QCOMPARE(r.tags[0].span, (tpl::Span{1, 32}));
+    QCOMPARE(r.tags[0].attributes.at(1).key, "as");
+    QCOMPARE(r.tags[0].attributes.at(1).valueSpan, (tpl::Span{27, 30}));
+    QCOMPARE(r.tags[1].variables.at(0).name, "art");
+    QCOMPARE(r.tags[1].variables.at(0).keys, QStringList{"title"});
+    QCOMPARE(r.tags[2].span, (tpl::Span{47, 54}));
+    const tpl::Analysis a = tpl::analyse(text);
+    QCOMPARE(a.blocks.size(), size_t(1));
+    QCOMPARE(a.blocks[0].variable, "art");
+    QCOMPARE(a.blocks[0].source, "article");
+    QCOMPARE(a.blocks[0].close, 2);
+    QCOMPARE(tpl::blocksAt(a, 40), std::vector<int>{0});
+    QCOMPARE(tpl::blocksAt(a, 0), std::vector<int>{});
+  }
+
+  void lineIndex() {
+    const QString text = "a\r\nb\rc\r\r\nd\n";
+    const LineIndex lines(text);
+    QCOMPARE(lines.lineCount(), 6);
+    QCOMPARE(lines.lineStart(1), 3);
+    QCOMPARE(lines.lineStart(2), 5);
+    QCOMPARE(lines.lineStart(3), 7);  // the CR of CR CR LF ends line 2, its CR LF line 3
+    QCOMPARE(lines.lineEnd(3), 7);
+    QCOMPARE(lines.lineOf(9), 4);
+    QCOMPARE(lines.lineOf(100), 5);
+  }
+
+  void vocabularyNamesComeFromTheWindow() {
+    const tpl::Vocabulary& v = tpl::vocabulary();
+    QCOMPARE(tpl::naming(*v.table(u"article")->field(u"title")).chinese, "文章标题");
+    QCOMPARE(tpl::naming(*v.table(u"article")->attribute(u"limit")).chinese, "调用条数");
+    QCOMPARE(tpl::naming(v.table(u"product")->word).chinese, "商品");
+    const tpl::Naming nav = tpl::naming(v.table(u"classtype")->word);
+    QCOMPARE(nav.chinese, "导航调用");
+    QCOMPARE(nav.page, "首页调用");
+    const tpl::Naming title = tpl::naming(*v.table(u"message")->field(u"title"));
+    QCOMPARE(title.page + " › " + title.group, "其他调用 › 留言其他标签");
+    // Every word names a control the window has, and has a Chinese name.
+    auto each = [](const std::vector<tpl::Word>& words) {
+      for (const tpl::Word& w : words) {
+        const tpl::Naming n = tpl::naming(w);
+        QVERIFY2(!n.chinese.isEmpty(), qPrintable(w.name));
+        QVERIFY2(w.writer.isEmpty() || !n.page.isEmpty(), qPrintable(w.name + " " + w.writer));
+      }
+    };
+    for (const tpl::Table& t : v.tables) {
+      each({t.word});
+      each(t.attributes);
+      each(t.fields);
+    }
+    for (const tpl::PageVariable& p : v.variables) {
+      each({p.word});
+      each(p.fields);
+    }
+    each(v.functions);
+  }
+
+  void decoding_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("encoding");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("utf-8") << QByteArray("\xe4\xb8\xad{/if}") << "UTF-8" << QString("中{/if}");
+    QTest::newRow("byte order mark left out") << QByteArray("\xef\xbb\xbf{/if}") << "UTF-8" << QString("{/if}");
+    QTest::newRow("gbk") << QByteArray("\xc4\xe3\xba\xc3{/if}") << "GBK" << QString("你好{/if}");
+    QTest::newRow("neither: ff") << QByteArray("ab\xff") << "" << QString();
+    QTest::newRow("neither: cut in half") << QByteArray("ab\xc4") << "" << QString();
+    QTest::newRow("neither: bad second byte") << QByteArray("\xc4\x20") << "" << QString();
+  }
+  void decoding() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, encoding);
+    QFETCH(QString, text);
+    const tpl::Decoded d = tpl::decodeTemplate(bytes);
+    QCOMPARE(d.encoding, encoding);
+    QCOMPARE(d.text, text);
+    if (encoding.isEmpty()) QVERIFY(d.bad >= 0 && d.bad < bytes.size());
+  }
+
+  // A GBK file's places count characters, as its UTF-8 twin's do.
+  void gbkPlacesCountCharacters() {
+    const tpl::Decoded d = tpl::decodeTemplate(QByteArray("\xc4\xe3\xba\xc3\r\n\xc4\xe3{/if}"));
+    QCOMPARE(found(d.text), QStringList{"unmatched-end@2:2"});
+  }
+};
+
+QTEST_APPLESS_MAIN(TestTemplate)
+#include "tst_template.moc"

@@ -1,0 +1,222 @@
+// What the generators write and what the checker accepts never disagree:
+// every text of every generator, with the inputs as a window starts and
+// with a second set of valid inputs, checks clean with every check on
+// (those off by default too) where it belongs. A loop's field tags and end
+// tag inside the loop its composer opens with the same inputs; a stored
+// snippet alone, or inside the loop of its page whose record it uses.
+#include <QtTest>
+
+#include "core/catalog.h"
+#include "core/headless.h"
+#include "core/template/checker.h"
+#include "core/template/vocabulary.h"
+
+using namespace zt;
+
+namespace {
+
+// A valid value for an input: a count or id for a digits-only box, a name
+// for any other, the other state of a check box, the last item of a list.
+QString validValue(const Row& r) {
+  switch (r.kind) {
+    case Kind::Edit: return (r.flags & kInteger) ? QStringLiteral("12") : QStringLiteral("art");
+    case Kind::Check: return r.initial ? QStringLiteral("0") : QStringLiteral("1");
+    case Kind::Combo: return QString::number(r.items.size() - 1);
+    default: return {};
+  }
+}
+
+tpl::CheckOptions everyCheck() {
+  tpl::CheckOptions o;
+  for (const tpl::CheckInfo& c : tpl::checks()) o.enable.insert(QLatin1String(c.name));
+  return o;
+}
+
+struct Written {
+  const Generator* g = nullptr;
+  bool second = false;
+  QString text;
+  tpl::Analysis alone;
+  bool opens() const {
+    for (const tpl::Block& b : alone.blocks)
+      if (b.close < 0) return true;
+    return false;
+  }
+  // The kinds of the blocks it leaves open, innermost last.
+  QList<tpl::TagKind> openKinds() const {
+    QList<tpl::TagKind> kinds;
+    for (const tpl::Block& b : alone.blocks)
+      if (b.close < 0) kinds << alone.reading.tags[size_t(b.open)].kind;
+    return kinds;
+  }
+  bool closesOnly() const {
+    if (alone.findings.empty()) return false;
+    for (const tpl::Finding& f : alone.findings)
+      if (f.name != u"unmatched-end") return false;
+    return true;
+  }
+  QSet<QString> variables() const {
+    QSet<QString> names;
+    for (const tpl::Block& b : alone.blocks) names.insert(b.variable);
+    for (const tpl::Tag& t : alone.reading.tags)
+      for (const tpl::Attribute& a : t.attributes)
+        if (t.kind == tpl::TagKind::Loop && a.key == u"page") names.insert(a.value.section(u',', 0, 0));
+    return names;
+  }
+  // The variables it uses that it does not define itself.
+  QSet<QString> needs() const {
+    QSet<QString> names;
+    for (const tpl::Finding& f : alone.findings)
+      if (f.name == u"undefined-variable" || f.name == u"unknown-variable")
+        for (const tpl::Tag& t : alone.reading.tags)
+          for (const tpl::Variable& v : t.variables)
+            if (v.span.begin == f.span.begin) names.insert(v.name);
+    return names;
+  }
+  bool sharesInputWith(const Written& other) const {
+    for (const QString& name : g->row->onClick.readNames())
+      if (other.g->row->onClick.readNames().contains(name)) return true;
+    return false;
+  }
+};
+
+// What a generator publishes over the page's inputs as it starts, or over
+// the second set; a composer that warns about its one required input
+// gives its text with that input filled in too, to open its loop for the
+// fields that belong in it.
+std::vector<Written> writeAll() {
+  std::vector<Written> all;
+  for (const Generator& g : generators()) {
+    for (bool second : {false, true}) {
+      const PageSpec& page = pages()[g.page];
+      PageValues values(page);
+      if (second) {
+        if (g.row->onClick.reads.empty()) continue;
+        for (const QString& name : g.row->onClick.readNames()) {
+          const Row* r = findRow(page, name);
+          if (const auto refused = values.set(*r, validValue(*r))) qFatal("%s", qPrintable(*refused));
+        }
+      }
+      Outcome o = runGenerator(g, values);
+      const bool warned = !o.warnings.isEmpty();
+      if (warned) {
+        for (const QString& input : o.warnedAt) {
+          const Row* r = findRow(page, input);
+          values.set(*r, validValue(*r));
+        }
+        o = runGenerator(g, values);
+      }
+      if (!o.warnings.isEmpty() || o.box.isEmpty()) continue;
+      Written w{&g, second, o.box, tpl::analyse(o.box, everyCheck())};
+      if (warned && !w.opens()) continue;  // filled in only to open a loop
+      all.push_back(std::move(w));
+    }
+  }
+  return all;
+}
+
+QString shown(const QString& fragment, const std::vector<tpl::Finding>& findings) {
+  QString s = fragment + QStringLiteral("\n---\n");
+  for (const tpl::Finding& f : findings)
+    s += QStringLiteral("%1 at %2: %3\n").arg(f.name).arg(f.span.begin).arg(f.message);
+  return s;
+}
+
+}  // namespace
+
+class TestTemplateGenerators : public QObject {
+  Q_OBJECT
+ private slots:
+  void everyTextChecksCleanWhereItBelongs() {
+    const std::vector<Written> all = writeAll();
+    QVERIFY(all.size() > 150);
+    int alone = 0, inLoops = 0, openers = 0, closers = 0;
+    auto clean = [](const QString& fragment) { return tpl::analyse(fragment, everyCheck()).findings; };
+    auto closerFor = [&](const Written& opener) -> const Written* {
+      const QList<tpl::TagKind> kinds = opener.openKinds();
+      for (const Written& c : all)
+        if (c.g->page == opener.g->page && c.closesOnly() && kinds.size() == 1 &&
+            tpl::blockOfEnd(c.alone.reading.tags.front().kind) == kinds.front())
+          return &c;
+      return nullptr;
+    };
+    for (const Written& w : all) {
+      const QString name = QStringLiteral("%1%2").arg(w.g->row->name, w.second ? " (second set)" : "");
+      if (w.alone.findings.empty()) {
+        ++alone;
+        continue;
+      }
+      if (w.opens()) {
+        // Its loop with the fields that read its inputs, and an end tag of its page.
+        const Written* end = closerFor(w);
+        QVERIFY2(end, qPrintable(name + ": no end tag on its page closes it"));
+        QString fragment = w.text + u'\n';
+        for (const Written& f : all)
+          if (f.second == w.second && f.g != w.g && f.sharesInputWith(w) && !f.opens() && !f.needs().isEmpty())
+            fragment += f.text + u'\n';
+        fragment += end->text;
+        const auto findings = clean(fragment);
+        QVERIFY2(findings.empty(), qPrintable(name + ":\n" + shown(fragment, findings)));
+        ++openers;
+        continue;
+      }
+      if (w.closesOnly()) {
+        // The end tag after a loop its page opens.
+        bool closes = false;
+        for (const Written& o : all)
+          if (o.g->page == w.g->page && o.opens() && o.openKinds().size() == 1 &&
+              tpl::endOfBlock(o.openKinds().front()) == w.alone.reading.tags.front().kind)
+            closes = closes || clean(o.text + w.text).empty();
+        QVERIFY2(closes, qPrintable(name + ": closes no loop of its page"));
+        ++closers;
+        continue;
+      }
+      // A field or a snippet that uses a loop's record: inside a loop of
+      // its page that defines what it uses; one that reads inputs, inside
+      // the loop whose composer reads the same, with the same set.
+      const QSet<QString> needs = w.needs();
+      QVERIFY2(!needs.isEmpty(), qPrintable(name + ":\n" + shown(w.text, w.alone.findings)));
+      const bool readsInputs = !w.g->row->onClick.reads.empty();
+      bool placed = false;
+      for (const Written& o : all) {
+        if (o.g->page != w.g->page || !o.opens() || !o.variables().contains(needs)) continue;
+        if (readsInputs && (o.second != w.second || !w.sharesInputWith(o))) continue;
+        const Written* end = closerFor(o);
+        if (!end) continue;
+        const QString fragment = o.text + u'\n' + w.text + u'\n' + end->text;
+        const auto findings = clean(fragment);
+        if (readsInputs) QVERIFY2(findings.empty(), qPrintable(name + ":\n" + shown(fragment, findings)));
+        placed = placed || findings.empty();
+      }
+      QVERIFY2(placed, qPrintable(name + ": no loop of its page takes it:\n" + shown(w.text, w.alone.findings)));
+      ++inLoops;
+    }
+    // Every kind of place is used: texts alone, fields in loops, loops with
+    // their fields, end tags.
+    QVERIFY(alone > 50 && inLoops > 50 && openers >= 8 && closers >= 5);
+  }
+
+  // A generator whose tags the checker did not know would fail above: the
+  // same texts with a word changed are found.
+  void anUnknownWordIsFound_data() {
+    // clang-format off
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("check");
+    QTest::newRow("field") << "{loop table=\"article\"}{$v['titel']}{/loop}" << "unknown-field";
+    QTest::newRow("page field") << "{$type['classnme']}" << "unknown-field";
+    QTest::newRow("attribute") << "{loop table=\"links\" tid=\"1\"}{/loop}" << "unknown-attribute";
+    QTest::newRow("function") << "{fun title($v['id'])}" << "unknown-function";
+    QTest::newRow("page variable") << "{$page}" << "unknown-variable";
+    // clang-format on
+  }
+  void anUnknownWordIsFound() {
+    QFETCH(QString, text);
+    QFETCH(QString, check);
+    QStringList names;
+    for (const tpl::Finding& f : tpl::analyse(text, everyCheck()).findings) names << f.name;
+    QVERIFY2(names.contains(check), qPrintable(names.join(u',')));
+  }
+};
+
+QTEST_APPLESS_MAIN(TestTemplateGenerators)
+#include "tst_template_generators.moc"
