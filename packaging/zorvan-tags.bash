@@ -1,5 +1,7 @@
 # Bash completion for zorvan-tags: its options, the generator names after
-# --print, and the inputs of that generator's page after --set.
+# --print, the inputs of that generator's page after --set, the check names
+# after --ignore and --enable, folders after --root, and files and folders
+# after --check.
 _zorvan_tags() {
   local cur prev
   cur=${COMP_WORDS[COMP_CWORD]}
@@ -23,7 +25,28 @@ _zorvan_tags() {
         COMPREPLY=($(compgen -S = -W "$inputs" -- "$cur"))
       fi
       return ;;
+    --ignore|--enable)
+      # The checks are listed at the end of --help, a name first on each line;
+      # after a comma the next name follows.
+      local names prefix=
+      names=$(zorvan-tags --help 2>/dev/null | sed -n '/^The checks/,$p' | awk 'NR > 2 && NF {print $1}')
+      [[ $cur == *,* ]] && prefix=${cur%,*},
+      COMPREPLY=($(compgen -P "$prefix" -W "$names" -- "${cur##*,}"))
+      return ;;
+    --format)
+      COMPREPLY=($(compgen -W "text json github" -- "$cur"))
+      return ;;
+    --root)
+      COMPREPLY=($(compgen -d -- "$cur"))
+      return ;;
   esac
-  COMPREPLY=($(compgen -W "--list --json --print --set --lf --help --version" -- "$cur"))
+  local w
+  for w in "${COMP_WORDS[@]}"; do
+    if [[ $w == --check && $cur != -* ]]; then
+      COMPREPLY=($(compgen -f -- "$cur"))
+      return
+    fi
+  done
+  COMPREPLY=($(compgen -W "--list --json --print --set --lf --check --root --ignore --enable --format --help --version" -- "$cur"))
 }
 complete -F _zorvan_tags zorvan-tags

@@ -11,6 +11,7 @@ expected=(
   'zorvan-tags --print 按钮5 --set 组合框13=商品 \'
   '--set 编辑框7=5 --set 组合框7=3'
   'zorvan-tags --list | grep 缩略图'
+  'zorvan-tags --check --root template template'
 )
 status=0
 for width in 80 60; do
