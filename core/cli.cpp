@@ -10,11 +10,16 @@
 
 #include "core/catalog.h"
 #include "core/headless.h"
+#include "core/server/stdio.h"
+#include "core/snippets.h"
 #include "core/template/checkcommand.h"
 #include "core/text.h"
 
 namespace zt {
 namespace {
+
+// What runCommandLine gives for --lsp: the caller runs the server.
+constexpr int kRunLanguageServer = -100;
 
 const char* kindName(Publishes p) {
   switch (p) {
@@ -135,9 +140,16 @@ int runCommandLine(const QStringList& args, QByteArray& out, QByteArray& err,
                                   QStringLiteral("With --check: text (the default), json, or github (the default "
                                                  "when GITHUB_ACTIONS=true)."),
                                   QStringLiteral("FORMAT"));
+  const QCommandLineOption lsp(QStringLiteral("lsp"),
+                               QStringLiteral("Speak the language server protocol on standard input and output: "
+                                              "editors complete, explain and check template tags."));
+  const QCommandLineOption snippets(QStringLiteral("snippets"),
+                                    QStringLiteral("Print every generator as editor snippets in FORMAT (vscode: the "
+                                                   "format VS Code, Zed, LuaSnip and vim-vsnip load)."),
+                                    QStringLiteral("FORMAT"));
   const QCommandLineOption help(QStringList{"h", "help"}, QStringLiteral("Show this help."));
   const QCommandLineOption version(QStringList{"v", "version"}, QStringLiteral("Show the version."));
-  parser.addOptions({list, json, print, set, lf, check, root, ignore, enable, format, help, version});
+  parser.addOptions({list, json, print, set, lf, check, root, ignore, enable, format, lsp, snippets, help, version});
   parser.addPositionalArgument(QStringLiteral("PATH"), QStringLiteral("With --check: what to check."),
                                QStringLiteral("[PATH...]"));
 
@@ -162,6 +174,25 @@ int runCommandLine(const QStringList& args, QByteArray& out, QByteArray& err,
     out += tpl::checkList().toUtf8();
     return 0;
   }
+  // The modes take no option of another.
+  const QList<const QCommandLineOption*> modes = {&list, &print, &check, &lsp, &snippets};
+  int given = 0;
+  for (const QCommandLineOption* o : modes) given += parser.isSet(*o);
+  if (parser.isSet(lsp) || parser.isSet(snippets)) {
+    const QCommandLineOption& mode = parser.isSet(lsp) ? lsp : snippets;
+    for (const QCommandLineOption* o :
+         {&list, &json, &print, &set, &lf, &check, &root, &ignore, &enable, &format, &lsp, &snippets})
+      if (o != &mode && parser.isSet(*o))
+        return usage(QStringLiteral("--%1 takes no --%2").arg(mode.names().first(), o->names().first()));
+    if (!parser.positionalArguments().isEmpty())
+      return usage(QStringLiteral("Unexpected argument: %1").arg(parser.positionalArguments().first()));
+    if (parser.isSet(lsp)) return kRunLanguageServer;
+    if (parser.value(snippets) != u"vscode")
+      return usage(QStringLiteral("--snippets takes vscode, not %1").arg(parser.value(snippets)));
+    out += vscodeSnippets();
+    return 0;
+  }
+  Q_UNUSED(given)
   const QList<const QCommandLineOption*> checkOnly = {&root, &ignore, &enable, &format};
   if (parser.isSet(check)) {
     for (const QCommandLineOption* o : {&list, &json, &print, &set, &lf})
@@ -237,10 +268,12 @@ int runCommandLine(int argc, const char* const* argv, QByteArray& out, QByteArra
     }
     args << QString::fromUtf8(arg);
   }
-  return runCommandLine(args, out, err, [] {
+  const int code = runCommandLine(args, out, err, [] {
     QFile in;
     return in.open(stdin, QIODevice::ReadOnly) ? in.readAll() : QByteArray();
   });
+  // The server streams on standard input and output itself.
+  return code == kRunLanguageServer ? lsp::runLanguageServer() : code;
 }
 
 int deliver(int code, const QByteArray& out, const QByteArray& err, std::FILE* outStream, std::FILE* errStream) {

@@ -1,0 +1,98 @@
+#include "core/server/document.h"
+
+#include <QFileInfo>
+
+namespace zt::lsp {
+
+namespace {
+
+// UTF-8 bytes of one UTF-16 unit at text[i] (a surrogate pair: 4 for the
+// pair, counted at its first unit), and how many units it takes.
+int utf8Bytes(QStringView text, qsizetype i, int& units) {
+  const char16_t c = text[i].unicode();
+  units = 1;
+  if (c < 0x80) return 1;
+  if (c < 0x800) return 2;
+  if (QChar::isHighSurrogate(c) && i + 1 < text.size() && QChar::isLowSurrogate(text[i + 1].unicode())) {
+    units = 2;
+    return 4;
+  }
+  return 3;
+}
+
+}  // namespace
+
+Document::Document(QUrl uri, QString text, int version)
+    : uri_(std::move(uri)), text_(std::move(text)), version_(version), lines_(text_) {}
+
+qsizetype Document::offset(Position p, Encoding e) const {
+  if (p.line < 0) return 0;
+  if (p.line >= lines_.lineCount()) return text_.size();
+  const qsizetype start = lines_.lineStart(p.line), end = lines_.lineEnd(p.line);
+  if (p.character <= 0) return start;
+  if (e == Encoding::Utf16) {
+    qsizetype at = qMin(start + qsizetype(p.character), end);
+    // Never between the two halves of a pair.
+    if (at > start && at < end && text_[at - 1].isHighSurrogate() && text_[at].isLowSurrogate()) --at;
+    return at;
+  }
+  qsizetype at = start;
+  int bytes = 0;
+  while (at < end) {
+    int units = 1;
+    const int b = utf8Bytes(text_, at, units);
+    if (bytes + b > p.character) break;
+    bytes += b;
+    at += units;
+  }
+  return at;
+}
+
+Position Document::position(qsizetype offset, Encoding e) const {
+  offset = qBound<qsizetype>(0, offset, text_.size());
+  const int line = lines_.lineOf(offset);
+  const qsizetype start = lines_.lineStart(line);
+  const qsizetype at = qMin(offset, lines_.lineEnd(line));  // inside a break: the line's end
+  if (e == Encoding::Utf16) return {line, int(at - start)};
+  int bytes = 0;
+  for (qsizetype i = start; i < at;) {
+    int units = 1;
+    bytes += utf8Bytes(text_, i, units);
+    i += units;
+  }
+  return {line, bytes};
+}
+
+void Document::replace(qsizetype from, qsizetype to, const QString& with, int version) {
+  from = qBound<qsizetype>(0, from, text_.size());
+  to = qBound<qsizetype>(from, to, text_.size());
+  text_.replace(from, to - from, with);
+  lines_ = LineIndex(text_);
+  version_ = version;
+  analysis_.reset();
+}
+
+void Document::setText(QString text, int version) {
+  text_ = std::move(text);
+  lines_ = LineIndex(text_);
+  version_ = version;
+  analysis_.reset();
+}
+
+const tpl::Analysis& Document::analysis() const {
+  if (!analysis_) {
+    tpl::CheckOptions options;
+    const QString dir = folder();
+    if (!dir.isEmpty())
+      options.includeExists = [dir](const QString& name) { return QFileInfo(dir + u'/' + name).isFile(); };
+    analysis_ = std::make_unique<tpl::Analysis>(tpl::analyse(text_, options));
+  }
+  return *analysis_;
+}
+
+QString Document::folder() const {
+  if (!uri_.isLocalFile()) return {};
+  return QFileInfo(uri_.toLocalFile()).absolutePath();
+}
+
+}  // namespace zt::lsp

@@ -1,0 +1,55 @@
+#pragma once
+// An open document of the language server: its text, its line index and
+// its analysis, kept current through incremental changes. Positions come
+// and go as the protocol counts them: lines ended by LF, CR LF or a bare CR,
+// characters in UTF-16 units or, when negotiated, UTF-8 bytes. Inside,
+// everything is an offset into the text.
+#include <QString>
+#include <QUrl>
+#include <memory>
+
+#include "core/template/checker.h"
+#include "core/text.h"
+
+namespace zt::lsp {
+
+enum class Encoding { Utf16, Utf8 };
+
+struct Position {
+  int line = 0;
+  int character = 0;
+};
+
+class Document {
+ public:
+  Document(QUrl uri, QString text, int version);
+
+  const QUrl& uri() const { return uri_; }
+  const QString& text() const { return text_; }
+  int version() const { return version_; }
+  const LineIndex& lines() const { return lines_; }
+
+  // The offset of a position; one past the end of its line or of the text
+  // is taken as that end.
+  qsizetype offset(Position p, Encoding e) const;
+  Position position(qsizetype offset, Encoding e) const;
+
+  // Replaces the text between two offsets.
+  void replace(qsizetype from, qsizetype to, const QString& with, int version);
+  void setText(QString text, int version);
+
+  // The analysis of the current text, made when first asked for after a change.
+  const tpl::Analysis& analysis() const;
+  // The folder its includes are looked for in: the file's own; empty for
+  // a document that is no file.
+  QString folder() const;
+
+ private:
+  QUrl uri_;
+  QString text_;
+  int version_ = 0;
+  LineIndex lines_;
+  mutable std::unique_ptr<tpl::Analysis> analysis_;
+};
+
+}  // namespace zt::lsp

@@ -1,0 +1,822 @@
+#include "core/server/languageserver.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <algorithm>
+
+#include "core/catalog.h"
+#include "core/headless.h"
+#include "core/search.h"
+#include "core/template/vocabulary.h"
+
+namespace zt::lsp {
+
+namespace {
+
+using namespace zt::tpl;
+
+QByteArray encode(const QJsonObject& o) { return QJsonDocument(o).toJson(QJsonDocument::Compact); }
+
+QByteArray answer(const QJsonValue& id, const QJsonValue& result) {
+  return encode({{"jsonrpc", "2.0"}, {"id", id}, {"result", result}});
+}
+
+QByteArray failure(const QJsonValue& id, int code, const QString& message) {
+  return encode({{"jsonrpc", "2.0"}, {"id", id}, {"error", QJsonObject{{"code", code}, {"message", message}}}});
+}
+
+QByteArray notice(const QString& method, const QJsonObject& params) {
+  return encode({{"jsonrpc", "2.0"}, {"method", method}, {"params", params}});
+}
+
+QString idKey(const QJsonValue& id) {
+  return id.isString() ? QStringLiteral("s:") + id.toString()
+                       : QStringLiteral("n:") + QString::number(id.toDouble(), 'g', 17);
+}
+
+bool validId(const QJsonValue& id) { return id.isString() || id.isDouble(); }
+
+bool isWordChar(QChar c) { return c.isLetterOrNumber() || c == u'_'; }
+
+// Every break of a stored text made the document's own, never a mix.
+QString withBreaks(const QString& text, const QString& brk) {
+  const QString lf = toUnixBreaks(text);
+  if (brk == u"\n") return lf;
+  QString out = lf;
+  out.replace(u'\n', brk);
+  return out;
+}
+
+// A snippet's literal text: $, } and \ escaped.
+QString snippetText(QStringView text) {
+  QString out;
+  out.reserve(text.size());
+  for (QChar c : text) {
+    if (c == u'\\' || c == u'$' || c == u'}') out += u'\\';
+    out += c;
+  }
+  return out;
+}
+
+// A composed tag as a snippet: each quoted attribute value a placeholder
+// holding the value it has now.
+QString withPlaceholders(const QString& text) {
+  std::vector<Span> values;
+  for (const Tag& t : read(text).tags)
+    if (t.kind == TagKind::Loop || t.kind == TagKind::Sql)
+      for (const Attribute& a : t.attributes)
+        if (a.quoting == Quoting::Closed && !a.key.isEmpty()) values.push_back(a.valueSpan);
+  QString out;
+  qsizetype at = 0;
+  int n = 0;
+  for (const Span& v : values) {
+    out += snippetText(QStringView(text).sliced(at, v.begin - at));
+    out += QStringLiteral("${%1:%2}").arg(++n).arg(snippetText(QStringView(text).sliced(v.begin, v.end - v.begin)));
+    at = v.end;
+  }
+  out += snippetText(QStringView(text).sliced(at));
+  return n ? out + QStringLiteral("$0") : out;
+}
+
+// The inputs a field tag follows: the boxes that name a loop's record.
+const QSet<QString>& variableBoxes() {
+  static const QSet<QString> boxes = [] {
+    QSet<QString> names;
+    for (const Generator& g : generators())
+      if (g.row->onClick.kind == Publishes::Field)
+        for (const QString& n : g.row->onClick.readNames()) names.insert(n);
+    return names;
+  }();
+  return boxes;
+}
+
+QString shownCaption(const QString& caption) { return oneLine(caption).trimmed(); }
+
+QString markdownCode(const QString& text) {
+  QString fence = QStringLiteral("```");
+  while (text.contains(fence)) fence += u'`';
+  return fence + QStringLiteral("html\n") + toUnixBreaks(text) + u'\n' + fence;
+}
+
+// The innermost block at offset that defines a record variable (loop,
+// foreach, sql), or -1; with a name, the innermost one defining that name.
+int recordBlock(const Analysis& a, qsizetype at, const QString& name = {}) {
+  int found = -1;
+  for (int b : blocksAt(a, at)) {
+    const Block& block = a.blocks[size_t(b)];
+    if (block.variable.isEmpty()) continue;
+    if (name.isEmpty() || block.variable == name) found = b;
+  }
+  return found;
+}
+
+const Table* tableOf(const Analysis& a, int block) {
+  const Block& b = a.blocks[size_t(block)];
+  const TagKind kind = a.reading.tags[size_t(b.open)].kind;
+  if (kind == TagKind::Loop) return vocabulary().table(b.source);
+  if (kind == TagKind::Foreach) return vocabulary().foreachSource(b.source);
+  return nullptr;
+}
+
+QString describe(const Naming& n) {
+  QString s = QStringLiteral("**%1**").arg(n.chinese);
+  if (!n.page.isEmpty()) s += QStringLiteral(" — %1 › %2").arg(n.page, n.group);
+  return s;
+}
+
+// What the generators write, made once: with the inputs as a window
+// starts, and for the field tags with each loop variable asked for.
+class Written {
+ public:
+  static Written& get() {
+    static Written w;
+    return w;
+  }
+  // The texts of every generator (empty where it warns) with field tags
+  // following var ("" for the window's own inputs), and their search entries.
+  const std::vector<QString>& texts(const QString& var) {
+    auto it = byVar_.find(var);
+    if (it == byVar_.end()) it = byVar_.insert(var, make(var));
+    return it->texts;
+  }
+  const std::vector<SearchEntry>& entries(const QString& var) {
+    texts(var);
+    return byVar_.find(var)->entries;
+  }
+  // The fixed generator whose text is exactly this, if any.
+  const Generator* writerOf(const QString& text) {
+    if (fixed_.isEmpty())
+      for (const Generator& g : generators())
+        if (g.row->onClick.kind == Publishes::Fixed) fixed_.insert(preview(*g.row, PageValues(pages()[g.page])), &g);
+    return fixed_.value(text);
+  }
+
+ private:
+  struct Set {
+    std::vector<QString> texts;
+    std::vector<SearchEntry> entries;
+  };
+  Set make(const QString& var) {
+    Set set;
+    for (const Generator& g : generators()) {
+      const PageSpec& page = pages()[g.page];
+      PageValues values(page);
+      bool follows = false;
+      for (const QString& box : g.row->onClick.readNames())
+        if (variableBoxes().contains(box)) follows = true;
+      Outcome o = runGenerator(g, values);
+      // A field tag takes the record of the loop around the cursor; a loop
+      // of its own is not renamed after it.
+      if (follows && !var.isEmpty() && o.warnings.isEmpty() && analyse(o.box).blocks.empty()) {
+        for (const QString& box : g.row->onClick.readNames())
+          if (variableBoxes().contains(box)) values.set(*findRow(page, box), var);
+        o = runGenerator(g, values);
+      }
+      const QString text = o.warnings.isEmpty() && o.copied ? o.box : QString();
+      set.texts.push_back(text);
+      set.entries.push_back(
+          {shownCaption(g.row->caption), g.row->name, shownCaption(g.group), shownCaption(page.caption), text});
+    }
+    return set;
+  }
+  QHash<QString, Set> byVar_;
+  QHash<QString, const Generator*> fixed_;
+};
+
+// Names of words, looked up once.
+Naming named(const Word& w) {
+  static QHash<QString, Naming> cache;
+  const QString key = w.writer + u'|' + w.own + u'|' + w.name;
+  auto it = cache.find(key);
+  if (it == cache.end()) it = cache.insert(key, naming(w));
+  return *it;
+}
+
+// The tag that holds offset, by its place: the tags stand in text order.
+int tagAt(const Analysis& a, qsizetype at) {
+  const auto& tags = a.reading.tags;
+  auto after =
+      std::upper_bound(tags.begin(), tags.end(), at, [](qsizetype x, const Tag& t) { return x < t.span.begin; });
+  if (after == tags.begin()) return -1;
+  const int i = int(after - tags.begin()) - 1;
+  return tags[size_t(i)].span.contains(at) ? i : -1;
+}
+
+QString tagText(const QString& text, const Tag& t) { return text.mid(t.span.begin, t.span.end - t.span.begin); }
+
+}  // namespace
+
+QString documentBreak(const QString& text) {
+  const qsizetype at = text.indexOf(QRegularExpression(QStringLiteral("[\r\n]")));
+  if (at < 0) return QStringLiteral("\n");
+  if (text[at] == u'\n') return QStringLiteral("\n");
+  return at + 1 < text.size() && text[at + 1] == u'\n' ? QStringLiteral("\r\n") : QStringLiteral("\r");
+}
+
+LanguageServer::LanguageServer() = default;
+LanguageServer::~LanguageServer() = default;
+
+// ---- messages -----------------------------------------------------------------
+
+std::vector<QByteArray> LanguageServer::handle(const std::vector<Frame>& frames) {
+  std::vector<QByteArray> out;
+  std::vector<QJsonObject> messages;
+  std::vector<int> order;  // per frame: index into messages, or -1 when answered already
+  QSet<QString> cancelled;
+  for (const Frame& f : frames) {
+    if (!f.error.isEmpty()) {
+      out.push_back(failure(QJsonValue::Null, kParseError, f.error));
+      continue;
+    }
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(f.body, &error);
+    if (error.error != QJsonParseError::NoError) {
+      out.push_back(failure(QJsonValue::Null, kParseError,
+                            QStringLiteral("not JSON: %1 at byte %2").arg(error.errorString()).arg(error.offset)));
+      continue;
+    }
+    if (!doc.isObject()) {
+      out.push_back(failure(QJsonValue::Null, kInvalidRequest, QStringLiteral("a message must be one JSON object")));
+      continue;
+    }
+    const QJsonObject m = doc.object();
+    if (m.value("method").toString() == u"$/cancelRequest") {
+      const QJsonValue id = m.value("params").toObject().value("id");
+      if (validId(id)) cancelled.insert(idKey(id));
+      continue;
+    }
+    messages.push_back(m);
+  }
+  // Answered in their order; errors of the stream first, as they were read.
+  for (const QJsonObject& m : messages) {
+    if (exited_) break;
+    dispatch(m, cancelled, out);
+  }
+  return out;
+}
+
+void LanguageServer::dispatch(const QJsonObject& m, const QSet<QString>& cancelled, std::vector<QByteArray>& out) {
+  const bool hasId = m.contains("id");
+  const QJsonValue id = m.value("id");
+  if (m.value("jsonrpc").toString() != u"2.0" || !m.value("method").isString() ||
+      (hasId && !validId(id) && !id.isNull()) ||
+      (m.contains("params") && !m.value("params").isObject() && !m.value("params").isArray())) {
+    // An answer (a message with a result or an error) from the client is
+    // not for us to answer.
+    if (!m.contains("method") && (m.contains("result") || m.contains("error"))) return;
+    out.push_back(failure(validId(id) ? id : QJsonValue(QJsonValue::Null), kInvalidRequest,
+                          QStringLiteral("not a JSON-RPC 2.0 request or notification")));
+    return;
+  }
+  const QString method = m.value("method").toString();
+  const QJsonObject params = m.value("params").toObject();
+  if (!hasId) {
+    notification(method, params, out);
+    return;
+  }
+  if (cancelled.contains(idKey(id))) {
+    out.push_back(failure(id, kRequestCancelled, QStringLiteral("cancelled")));
+    return;
+  }
+  if (!initialized_ && method != u"initialize") {
+    out.push_back(failure(id, kServerNotInitialized, QStringLiteral("the server is not initialized yet")));
+    return;
+  }
+  if (shutdown_) {
+    out.push_back(failure(id, kInvalidRequest, QStringLiteral("the server is shut down")));
+    return;
+  }
+  int error = 0;
+  QString message;
+  const QJsonValue result = call(method, params, error, message);
+  out.push_back(error ? failure(id, error, message) : answer(id, result));
+}
+
+QJsonValue LanguageServer::call(const QString& method, const QJsonObject& params, int& error, QString& message) {
+  if (method == u"initialize") {
+    if (initialized_) {
+      error = kInvalidRequest;
+      message = QStringLiteral("initialize was asked for before");
+      return {};
+    }
+    initialized_ = true;
+    return initialize(params);
+  }
+  if (method == u"shutdown") {
+    shutdown_ = true;
+    return QJsonValue::Null;
+  }
+  if (method == u"completionItem/resolve") return resolve(params);
+  static const QStringList onDocuments = {"textDocument/completion",   "textDocument/hover",
+                                          "textDocument/definition",   "textDocument/documentSymbol",
+                                          "textDocument/foldingRange", "textDocument/codeAction"};
+  if (!onDocuments.contains(method)) {
+    error = kMethodNotFound;
+    message = QStringLiteral("no method %1").arg(method);
+    return {};
+  }
+  Document* d = document(params, error, message);
+  if (!d) return {};
+  const bool needsPosition =
+      method == u"textDocument/completion" || method == u"textDocument/hover" || method == u"textDocument/definition";
+  if (needsPosition && !params.value("position").isObject()) {
+    error = kInvalidParams;
+    message = QStringLiteral("%1 wants a position").arg(method);
+    return {};
+  }
+  const qsizetype at = needsPosition ? offsetOf(*d, params.value("position")) : 0;
+  if (method == u"textDocument/completion") return completion(*d, params);
+  if (method == u"textDocument/hover") return hover(*d, at);
+  if (method == u"textDocument/definition") return definition(*d, at);
+  if (method == u"textDocument/documentSymbol") return symbols(*d);
+  if (method == u"textDocument/foldingRange") return folding(*d);
+  return codeActions(*d, params);
+}
+
+void LanguageServer::notification(const QString& method, const QJsonObject& params, std::vector<QByteArray>& out) {
+  if (method == u"exit") {
+    exited_ = true;
+    return;
+  }
+  // Before initialize, notifications are dropped; so are unknown ones.
+  if (!initialized_ || shutdown_) return;
+  const QJsonObject docParams = params.value("textDocument").toObject();
+  const QString uri = docParams.value("uri").toString();
+  if (method == u"textDocument/didOpen") {
+    if (uri.isEmpty()) return;
+    auto d =
+        std::make_shared<Document>(QUrl(uri), docParams.value("text").toString(), docParams.value("version").toInt());
+    documents_.insert(uri, d);
+    publish(*d, out);
+  } else if (method == u"textDocument/didChange") {
+    const auto it = documents_.find(uri);
+    if (it == documents_.end()) return;
+    Document& d = **it;
+    const int version = docParams.value("version").toInt(d.version() + 1);
+    for (const QJsonValue& c : params.value("contentChanges").toArray()) {
+      const QJsonObject change = c.toObject();
+      const QString text = change.value("text").toString();
+      if (change.value("range").isObject()) {
+        const QJsonObject r = change.value("range").toObject();
+        const qsizetype from = offsetOf(d, r.value("start")), to = offsetOf(d, r.value("end"));
+        d.replace(qMin(from, to), qMax(from, to), text, version);
+      } else {
+        d.setText(text, version);
+      }
+    }
+    publish(d, out);
+  } else if (method == u"textDocument/didClose") {
+    if (documents_.remove(uri))
+      out.push_back(notice("textDocument/publishDiagnostics", {{"uri", uri}, {"diagnostics", QJsonArray()}}));
+  }
+}
+
+QJsonObject LanguageServer::initialize(const QJsonObject& params) {
+  const QJsonObject caps = params.value("capabilities").toObject();
+  // UTF-16 as the protocol's default; UTF-8 when the client offers it.
+  QJsonArray offered = caps.value("general").toObject().value("positionEncodings").toArray();
+  const bool legacy = offered.isEmpty() && caps.contains("offsetEncoding");
+  if (legacy) offered = caps.value("offsetEncoding").toArray();
+  encoding_ = offered.contains(QJsonValue("utf-8")) ? Encoding::Utf8 : Encoding::Utf16;
+  const QJsonObject text = caps.value("textDocument").toObject();
+  snippets_ = text.value("completion").toObject().value("completionItem").toObject().value("snippetSupport").toBool();
+  hierarchicalSymbols_ = text.value("documentSymbol").toObject().value("hierarchicalDocumentSymbolSupport").toBool();
+  const QString enc = encoding_ == Encoding::Utf8 ? QStringLiteral("utf-8") : QStringLiteral("utf-16");
+  QJsonObject capabilities{
+      {"positionEncoding", enc},
+      {"textDocumentSync", QJsonObject{{"openClose", true}, {"change", 2}}},
+      {"completionProvider",
+       QJsonObject{{"triggerCharacters", QJsonArray{"{", "$", "\"", " "}}, {"resolveProvider", true}}},
+      {"hoverProvider", true},
+      {"definitionProvider", true},
+      {"documentSymbolProvider", true},
+      {"foldingRangeProvider", true},
+      {"codeActionProvider", QJsonObject{{"codeActionKinds", QJsonArray{"quickfix"}}}},
+  };
+  QJsonObject result{{"capabilities", capabilities},
+                     {"serverInfo", QJsonObject{{"name", "zorvan-tags"}, {"version", QStringLiteral(ZORVAN_VERSION)}}}};
+  if (legacy) result["offsetEncoding"] = enc;
+  return result;
+}
+
+Document* LanguageServer::document(const QJsonObject& params, int& error, QString& message) {
+  const QString uri = params.value("textDocument").toObject().value("uri").toString();
+  if (uri.isEmpty()) {
+    error = kInvalidParams;
+    message = QStringLiteral("no textDocument.uri");
+    return nullptr;
+  }
+  const auto it = documents_.find(uri);
+  if (it == documents_.end()) {
+    error = kInvalidParams;
+    message = QStringLiteral("%1 is not open").arg(uri);
+    return nullptr;
+  }
+  return it->get();
+}
+
+QJsonObject LanguageServer::range(const Document& d, qsizetype from, qsizetype to) const {
+  const Position a = d.position(from, encoding_), b = d.position(to, encoding_);
+  return {{"start", QJsonObject{{"line", a.line}, {"character", a.character}}},
+          {"end", QJsonObject{{"line", b.line}, {"character", b.character}}}};
+}
+
+qsizetype LanguageServer::offsetOf(const Document& d, const QJsonValue& position) const {
+  const QJsonObject p = position.toObject();
+  // Past the end of a line or the text: clamped. Numbers too large for an int count as the end.
+  auto number = [](const QJsonValue& v) {
+    const double x = v.toDouble();
+    return x >= 1e9 ? 1000000000 : x <= 0 ? 0 : int(x);
+  };
+  return d.offset({number(p.value("line")), number(p.value("character"))}, encoding_);
+}
+
+void LanguageServer::publish(const Document& d, std::vector<QByteArray>& out) {
+  QJsonArray diagnostics;
+  for (const Finding& f : d.analysis().findings)
+    diagnostics.append(QJsonObject{{"range", range(d, f.span.begin, f.span.end)},
+                                   {"severity", f.severity == Severity::Error ? 1 : 2},
+                                   {"code", f.name},
+                                   {"source", "zorvan-tags"},
+                                   {"message", f.message}});
+  out.push_back(notice("textDocument/publishDiagnostics",
+                       {{"uri", d.uri().toString()}, {"version", d.version()}, {"diagnostics", diagnostics}}));
+}
+
+// ---- completion ---------------------------------------------------------------
+
+QJsonValue LanguageServer::completion(const Document& d, const QJsonObject& params) {
+  const QString& text = d.text();
+  const qsizetype at = offsetOf(d, params.value("position"));
+  const int line = d.lines().lineOf(at);
+  const qsizetype lineStart = d.lines().lineStart(line);
+  const QStringView before = QStringView(text).sliced(lineStart, at - lineStart);
+  const QString trigger = params.value("context").toObject().value("triggerCharacter").toString();
+  const Analysis& a = d.analysis();
+  QJsonArray items;
+  auto item = [&](const QString& label, const QString& detail, const QString& insert, qsizetype from, int kind,
+                  bool snippet = false, const QString& documentation = {}, const QString& filter = {}) {
+    QJsonObject o{{"label", label},
+                  {"kind", kind},
+                  {"detail", detail},
+                  {"textEdit", QJsonObject{{"range", range(d, from, at)}, {"newText", insert}}},
+                  {"insertTextFormat", snippet ? 2 : 1}};
+    if (!documentation.isEmpty()) o["documentation"] = QJsonObject{{"kind", "markdown"}, {"value", documentation}};
+    if (!filter.isEmpty()) o["filterText"] = filter;
+    o["sortText"] = QStringLiteral("%1").arg(items.size(), 4, 10, QLatin1Char('0'));
+    items.append(o);
+  };
+
+  // The tag being typed: the last brace of the line before the cursor that no } closes.
+  const qsizetype brace = before.lastIndexOf(u'{');
+  const bool inTag = brace >= 0 && !before.sliced(brace).contains(u'}');
+  const QStringView tag = inTag ? before.sliced(brace) : QStringView();
+  const qsizetype tagStart = lineStart + brace;
+  const Vocabulary& voc = vocabulary();
+
+  if (inTag && (tag.startsWith(u"{loop ") || tag.startsWith(u"{loop\t"))) {
+    // Inside {loop : after table=" the tables, after a blank the attributes.
+    bool quoted = false;
+    qsizetype quoteAt = -1;
+    for (qsizetype i = 5; i < tag.size(); ++i)
+      if (tag[i] == u'"' || tag[i] == u'\'') {
+        quoted = !quoted;
+        quoteAt = i;
+      }
+    if (quoted) {
+      const QStringView key = tag.first(quoteAt).trimmed();
+      if (!key.endsWith(u"table=")) return QJsonObject{{"isIncomplete", false}, {"items", items}};
+      for (const Table& t : voc.tables)
+        item(t.word.name, named(t.word).chinese, t.word.name, tagStart + quoteAt + 1, 7);
+      return QJsonObject{{"isIncomplete", false}, {"items", items}};
+    }
+    qsizetype wordStart = tag.size();
+    while (wordStart > 0 && isWordChar(tag[wordStart - 1])) --wordStart;
+    if (wordStart == 0 || (tag[wordStart - 1] != u' ' && tag[wordStart - 1] != u'\t'))
+      return QJsonObject{{"isIncomplete", false}, {"items", items}};
+    // The table named so far in this tag, or after the cursor in it.
+    const qsizetype tagEnd = text.indexOf(u'}', at);
+    const QString whole = text.mid(tagStart, (tagEnd < 0 ? text.size() : tagEnd) - tagStart);
+    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("table=[\"']([^\"']*)")).match(whole);
+    const Table* table = m.hasMatch() ? voc.table(m.captured(1)) : nullptr;
+    QSet<QString> seen;
+    for (const Table& t : voc.tables) {
+      if (table && &t != table) continue;
+      for (const Word& w : t.attributes) {
+        if (seen.contains(w.name)) continue;
+        seen.insert(w.name);
+        const Naming n = named(w);
+        item(w.name, n.chinese + (n.page.isEmpty() ? QString() : QStringLiteral(" — %1 › %2").arg(n.page, n.group)),
+             snippets_ ? w.name + QStringLiteral("=\"$1\"$0") : w.name + QStringLiteral("=\"\""), tagStart + wordStart,
+             10, snippets_);
+      }
+    }
+    return QJsonObject{{"isIncomplete", false}, {"items", items}};
+  }
+
+  if (inTag && tag.startsWith(u"{$")) {
+    // After {$: the record variable of the block the cursor stands in with
+    // its table's fields; outside any, the page's variables.
+    const bool closed = at < text.size() && text[at] == u'}';
+    const QString end = closed ? QString() : QStringLiteral("}");
+    const int b = recordBlock(a, at);
+    if (b >= 0) {
+      const QString var = a.blocks[size_t(b)].variable;
+      const Table* t = tableOf(a, b);
+      const QString where =
+          QStringLiteral("%1 — %2").arg(var, tagText(text, a.reading.tags[size_t(a.blocks[size_t(b)].open)]));
+      if (t)
+        for (const Word& w : t->fields) {
+          const QString field = QStringLiteral("%1['%2']").arg(var, w.name);
+          item(QStringLiteral("$") + field, named(w).chinese, field + end, tagStart + 2, 5, false,
+               QStringLiteral("`%1` 的字段 `%2`").arg(where, w.name));
+        }
+      if (!t || t->anyField)
+        item(QStringLiteral("$") + var, where, var + QStringLiteral("['']") + end, tagStart + 2, 6);
+    } else {
+      for (const PageVariable& p : voc.variables) {
+        const Naming pn = named(p.word);
+        if (p.fields.empty() || p.word.name == u"GLOBALS") {
+          if (p.word.name != u"GLOBALS")
+            item(QStringLiteral("$") + p.word.name, pn.chinese, p.word.name + end, tagStart + 2, 6);
+          continue;
+        }
+        for (const Word& w : p.fields) {
+          const QString field = QStringLiteral("%1['%2']").arg(p.word.name, w.name);
+          item(QStringLiteral("$") + field, named(w).chinese + QStringLiteral("（%1）").arg(pn.chinese), field + end,
+               tagStart + 2, 5);
+        }
+      }
+      // The site's values as the system page writes them.
+      for (const Generator& g : generators()) {
+        if (g.row->onClick.kind != Publishes::Fixed) continue;
+        const QString t = preview(*g.row, PageValues(pages()[g.page]));
+        if (!t.startsWith(u"{$GLOBALS") || !t.endsWith(u'}') || t.count(u'{') != 1) continue;
+        const QString inner = t.mid(2, t.size() - 3);
+        item(QStringLiteral("$") + inner, shownCaption(g.row->caption), inner + end, tagStart + 2, 6);
+      }
+    }
+    return QJsonObject{{"isIncomplete", false}, {"items", items}};
+  }
+
+  if (inTag && tag.startsWith(u"{fun ")) {
+    for (const Word& w : voc.functions) item(w.name, named(w).chinese, w.name, at - 0, 3);
+    return QJsonObject{{"isIncomplete", false}, {"items", items}};
+  }
+
+  // Where a tag can start: after { or on a word, every generator.
+  qsizetype wordStart = at;
+  while (wordStart > lineStart && isWordChar(text[wordStart - 1])) --wordStart;
+  const bool afterBrace = inTag && brace == wordStart - lineStart - 1;
+  if (inTag && !afterBrace) return QJsonObject{{"isIncomplete", false}, {"items", items}};
+  if ((trigger == u" " || trigger == u"\"" || trigger == u"$") && !afterBrace)
+    return QJsonObject{{"isIncomplete", false}, {"items", items}};
+  const QString word = text.mid(wordStart, at - wordStart);
+  const qsizetype from = afterBrace ? wordStart - 1 : wordStart;
+  // The loop the cursor stands in names the record of field tags.
+  const int b = recordBlock(a, at);
+  const QString var = b >= 0 ? a.blocks[size_t(b)].variable : QString();
+  const QString brk = documentBreak(text);
+  Written& written = Written::get();
+  const std::vector<QString>& texts = written.texts(var);
+  const std::vector<SearchEntry>& entries = written.entries(var);
+  for (int i : rankEntries(entries, word)) {
+    const Generator& g = generators()[size_t(i)];
+    const QString& made = texts[size_t(i)];
+    if (made.isEmpty()) continue;
+    const SearchEntry& e = entries[size_t(i)];
+    const Publishes kind = g.row->onClick.kind;
+    const QString inserted = withBreaks(made, brk);
+    const bool composed = kind == Publishes::Composer && snippets_;
+    const int itemKind = kind == Publishes::Field ? 5 : kind == Publishes::Fixed ? 21 : 15;
+    // A button's caption ("生成") says little without its group's.
+    const QString label = g.row->kind == Kind::Button ? QStringLiteral("%1 %2").arg(e.group, e.caption) : e.caption;
+    item(label, QStringLiteral("%1 › %2").arg(e.page, e.group), composed ? withPlaceholders(inserted) : inserted, from,
+         itemKind, composed, {}, QStringLiteral("%1 %2 %3 %4").arg(word, e.caption, e.name, firstLine(made)));
+    // The text itself is documentation enough; resolve adds it.
+    QJsonObject last = items.last().toObject();
+    last["data"] = QJsonObject{{"generator", i}, {"var", var}};
+    items[items.size() - 1] = last;
+  }
+  return QJsonObject{{"isIncomplete", true}, {"items", items}};
+}
+
+QJsonValue LanguageServer::resolve(const QJsonObject& item) {
+  QJsonObject out = item;
+  const QJsonObject data = item.value("data").toObject();
+  const int i = data.value("generator").toInt(-1);
+  if (i < 0 || i >= int(generators().size())) return out;
+  const QString& made = Written::get().texts(data.value("var").toString())[size_t(i)];
+  if (!made.isEmpty()) out["documentation"] = QJsonObject{{"kind", "markdown"}, {"value", markdownCode(made)}};
+  return out;
+}
+
+// ---- hover and definition -----------------------------------------------------
+
+QJsonValue LanguageServer::hover(const Document& d, qsizetype at) {
+  const Analysis& a = d.analysis();
+  const QString& text = d.text();
+  if (const int i = tagAt(a, at); i >= 0) {
+    const Tag& t = a.reading.tags[size_t(i)];
+    QString value;
+    Span span = t.span;
+    const Vocabulary& voc = vocabulary();
+    // A field of a record or of a page variable.
+    for (const Variable& v : t.variables) {
+      if (!(at >= v.span.begin && at < qMax(v.span.end, v.span.begin + 1))) continue;
+      span = v.span;
+      const int b = v.valid ? recordBlock(a, v.span.begin, v.name) : -1;
+      const PageVariable* page = voc.variable(v.name);
+      if (b >= 0) {
+        const Tag& open = a.reading.tags[size_t(a.blocks[size_t(b)].open)];
+        const Table* table = tableOf(a, b);
+        const Word* field = table && !v.keys.isEmpty() ? table->field(v.keys.front()) : nullptr;
+        value = field ? describe(named(*field)) + QStringLiteral("\n\n") : QString();
+        if (!v.keys.isEmpty())
+          value += table ? QStringLiteral("`%1`（%2）的字段 `%3`")
+                               .arg(table->word.name, named(table->word).chinese, v.keys.front())
+                         : QStringLiteral("`%1` 的字段 `%2`").arg(a.blocks[size_t(b)].source, v.keys.front());
+        value += QStringLiteral("；`$%1` 由第 %2 行的 `%3` 定义。")
+                     .arg(v.name)
+                     .arg(d.lines().lineOf(open.span.begin) + 1)
+                     .arg(tagText(text, open));
+      } else if (page) {
+        const Word* field = !v.keys.isEmpty() ? page->field(v.keys.front()) : nullptr;
+        value = field ? describe(named(*field)) + QStringLiteral("\n\n页面变量 `$%1`（%2）的字段 `%3`。")
+                                                      .arg(v.name, named(page->word).chinese, v.keys.front())
+                      : describe(named(page->word)) + QStringLiteral("\n\n页面变量 `$%1`。").arg(v.name);
+      }
+      break;
+    }
+    if (value.isEmpty() && t.kind == TagKind::Loop) {
+      const Table* table = voc.table(loopTable(t));
+      for (const Attribute& at2 : t.attributes)
+        if (table && at2.keySpan.contains(at))
+          if (const Word* w = table->attribute(at2.key)) {
+            value = describe(named(*w)) + QStringLiteral("\n\n循环属性 `%1`。").arg(w->name);
+            span = at2.keySpan;
+          }
+      if (value.isEmpty() && table)
+        value = describe(named(table->word)) +
+                QStringLiteral("\n\n循环读取表 `%1`，记录名 `$%2`。").arg(table->word.name, loopVariable(t));
+    }
+    if (value.isEmpty() && t.kind == TagKind::Fun)
+      if (const Word* f = voc.function(t.name))
+        value = describe(named(*f)) + QStringLiteral("\n\n函数 `%1`。").arg(f->name);
+    if (value.isEmpty() && endsBlock(t.kind))
+      for (const Block& b : a.blocks)
+        if (b.close == i) {
+          const Tag& open = a.reading.tags[size_t(b.open)];
+          value = QStringLiteral("结束第 %1 行的 `%2`。")
+                      .arg(d.lines().lineOf(open.span.begin) + 1)
+                      .arg(tagText(text, open));
+        }
+    if (const Generator* g = Written::get().writerOf(tagText(text, t)); g && (value.isEmpty() || t.variables.empty()))
+      value = QStringLiteral("**%1** — %2 › %3")
+                  .arg(shownCaption(g->row->caption), shownCaption(pages()[g->page].caption), shownCaption(g->group)) +
+              (value.isEmpty() ? QString() : QStringLiteral("\n\n") + value);
+    if (value.isEmpty()) return QJsonValue::Null;
+    return QJsonObject{{"contents", QJsonObject{{"kind", "markdown"}, {"value", value}}},
+                       {"range", range(d, span.begin, span.end)}};
+  }
+  return QJsonValue::Null;
+}
+
+QJsonValue LanguageServer::definition(const Document& d, qsizetype at) {
+  const Analysis& a = d.analysis();
+  if (const int i = tagAt(a, at); i >= 0) {
+    const Tag& t = a.reading.tags[size_t(i)];
+    if (t.kind == TagKind::Include) {
+      const QString folder = d.folder();
+      if (folder.isEmpty() || t.name.isEmpty()) return QJsonValue::Null;
+      const QString path = QDir(folder).filePath(t.name);
+      if (!QFileInfo(path).isFile()) return QJsonValue::Null;
+      return QJsonObject{{"uri", QUrl::fromLocalFile(QDir::cleanPath(path)).toString()},
+                         {"range", QJsonObject{{"start", QJsonObject{{"line", 0}, {"character", 0}}},
+                                               {"end", QJsonObject{{"line", 0}, {"character", 0}}}}}};
+    }
+    auto location = [&](const Tag& target) {
+      return QJsonObject{{"uri", d.uri().toString()}, {"range", range(d, target.span.begin, target.span.end)}};
+    };
+    if (endsBlock(t.kind) || t.kind == TagKind::Else)
+      for (const Block& b : a.blocks)
+        if (b.close == i || b.elseTag == i) return location(a.reading.tags[size_t(b.open)]);
+    for (const Variable& v : t.variables)
+      if (v.valid && at >= v.span.begin && at < v.span.end)
+        if (const int b = recordBlock(a, v.span.begin, v.name); b >= 0)
+          return location(a.reading.tags[size_t(a.blocks[size_t(b)].open)]);
+    return QJsonValue::Null;
+  }
+  return QJsonValue::Null;
+}
+
+// ---- outline, folding, fixes --------------------------------------------------
+
+QJsonValue LanguageServer::symbols(const Document& d) {
+  const Analysis& a = d.analysis();
+  const QString& text = d.text();
+  auto nameOf = [&](const Block& b) { return shortened(tagText(text, a.reading.tags[size_t(b.open)]), 60); };
+  auto kindOf = [&](const Block& b) {
+    switch (a.reading.tags[size_t(b.open)].kind) {
+      case TagKind::Loop: return 5;      // class: a loop over a table
+      case TagKind::Foreach: return 18;  // array
+      case TagKind::If: return 17;       // boolean
+      default: return 19;                // object: a query
+    }
+  };
+  auto end = [&](const Block& b) {
+    return b.close >= 0 ? a.reading.tags[size_t(b.close)].span.end : qsizetype(text.size());
+  };
+  if (!hierarchicalSymbols_) {
+    QJsonArray list;
+    for (const Block& b : a.blocks)
+      list.append(QJsonObject{
+          {"name", nameOf(b)},
+          {"kind", kindOf(b)},
+          {"location", QJsonObject{{"uri", d.uri().toString()},
+                                   {"range", range(d, a.reading.tags[size_t(b.open)].span.begin, end(b))}}}});
+    return list;
+  }
+  std::function<QJsonArray(int)> children = [&](int parent) {
+    QJsonArray list;
+    for (int i = 0; i < int(a.blocks.size()); ++i) {
+      const Block& b = a.blocks[size_t(i)];
+      if (b.parent != parent) continue;
+      const Tag& open = a.reading.tags[size_t(b.open)];
+      QJsonObject s{{"name", nameOf(b)},
+                    {"kind", kindOf(b)},
+                    {"range", range(d, open.span.begin, end(b))},
+                    {"selectionRange", range(d, open.span.begin, open.span.end)}};
+      if (!b.variable.isEmpty()) s["detail"] = QStringLiteral("$") + b.variable;
+      const QJsonArray inner = children(i);
+      if (!inner.isEmpty()) s["children"] = inner;
+      list.append(s);
+    }
+    return list;
+  };
+  return children(-1);
+}
+
+QJsonValue LanguageServer::folding(const Document& d) {
+  const Analysis& a = d.analysis();
+  QJsonArray ranges;
+  for (const Block& b : a.blocks) {
+    if (b.close < 0) continue;
+    const int first = d.lines().lineOf(a.reading.tags[size_t(b.open)].span.begin);
+    const int last = d.lines().lineOf(a.reading.tags[size_t(b.close)].span.begin) - 1;  // the end tag stays in view
+    if (last > first) ranges.append(QJsonObject{{"startLine", first}, {"endLine", last}, {"kind", "region"}});
+  }
+  return ranges;
+}
+
+QJsonValue LanguageServer::codeActions(const Document& d, const QJsonObject& params) {
+  const Analysis& a = d.analysis();
+  const QJsonObject r = params.value("range").toObject();
+  const qsizetype from = offsetOf(d, r.value("start")), to = offsetOf(d, r.value("end"));
+  const QString& text = d.text();
+  QJsonArray actions;
+  auto action = [&](const QString& title, const Finding& f, qsizetype editFrom, qsizetype editTo,
+                    const QString& newText) {
+    const QJsonObject diagnostic{{"range", range(d, f.span.begin, f.span.end)},
+                                 {"severity", f.severity == Severity::Error ? 1 : 2},
+                                 {"code", f.name},
+                                 {"source", "zorvan-tags"},
+                                 {"message", f.message}};
+    const QJsonObject edit{{"range", range(d, editFrom, editTo)}, {"newText", newText}};
+    actions.append(
+        QJsonObject{{"title", title},
+                    {"kind", "quickfix"},
+                    {"isPreferred", true},
+                    {"diagnostics", QJsonArray{diagnostic}},
+                    {"edit", QJsonObject{{"changes", QJsonObject{{d.uri().toString(), QJsonArray{edit}}}}}}});
+  };
+  for (const Finding& f : a.findings) {
+    if (f.span.end < from || f.span.begin > to) continue;
+    if (f.name == u"unclosed-block") {
+      // The end tag goes where the block around it ends, or at the end of the text.
+      for (const Block& b : a.blocks) {
+        const Tag& open = a.reading.tags[size_t(b.open)];
+        if (open.span.begin != f.span.begin || b.close >= 0) continue;
+        const QString endTag = QStringLiteral("{%1}").arg(tagWord(endOfBlock(open.kind)));
+        qsizetype where = text.size();
+        if (b.parent >= 0 && a.blocks[size_t(b.parent)].close >= 0)
+          where = a.reading.tags[size_t(a.blocks[size_t(b.parent)].close)].span.begin;
+        const QString brk = documentBreak(text);
+        const bool atLineStart = where == 0 || text[where - 1] == u'\n' || text[where - 1] == u'\r';
+        action(QStringLiteral("插入 %1").arg(endTag), f, where, where,
+               where == text.size() ? (atLineStart ? endTag + brk : brk + endTag) : endTag);
+      }
+      continue;
+    }
+    if (f.name == u"unknown-table" || f.name == u"unknown-attribute" || f.name == u"unknown-function") {
+      const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("did you mean `([^`]+)`")).match(f.message);
+      if (m.hasMatch())
+        action(QStringLiteral("改为 %1").arg(m.captured(1)), f, f.span.begin, f.span.end, m.captured(1));
+    }
+  }
+  return actions;
+}
+
+}  // namespace zt::lsp

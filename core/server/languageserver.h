@@ -1,0 +1,84 @@
+#pragma once
+// The language server's handling: a JSON-RPC message in, the messages to
+// send out (answers and notifications). It completes every generator and
+// the words of the tag language where the cursor stands, explains tags,
+// goes to includes and opening tags, outlines and folds the blocks, and
+// publishes the checker's findings with fixes where they are certain.
+// Nothing here reads or writes a stream; see stdio.h for that.
+#include <QByteArray>
+#include <QHash>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QSet>
+#include <QString>
+#include <memory>
+#include <vector>
+
+#include "core/server/document.h"
+#include "core/server/framing.h"
+
+namespace zt::lsp {
+
+// JSON-RPC and protocol error codes.
+enum ErrorCode {
+  kParseError = -32700,
+  kInvalidRequest = -32600,
+  kMethodNotFound = -32601,
+  kInvalidParams = -32602,
+  kInternalError = -32603,
+  kServerNotInitialized = -32002,
+  kRequestCancelled = -32800,
+};
+
+class LanguageServer {
+ public:
+  LanguageServer();
+  ~LanguageServer();
+
+  // Handles the frames read so far, in order. A request that a
+  // $/cancelRequest among them names, and that is not answered yet, is
+  // answered as cancelled. Returns the messages to write, each a JSON text.
+  std::vector<QByteArray> handle(const std::vector<Frame>& frames);
+  std::vector<QByteArray> handle(const QByteArray& json) { return handle(std::vector<Frame>{{json, {}}}); }
+
+  bool exited() const { return exited_; }
+  // 0 after shutdown and exit; 1 for exit without shutdown or an end of
+  // input before it.
+  int exitCode() const { return shutdown_ ? 0 : 1; }
+
+ private:
+  struct Request;
+  void dispatch(const QJsonObject& message, const QSet<QString>& cancelled, std::vector<QByteArray>& out);
+  QJsonValue call(const QString& method, const QJsonObject& params, int& error, QString& message);
+  void notification(const QString& method, const QJsonObject& params, std::vector<QByteArray>& out);
+
+  QJsonObject initialize(const QJsonObject& params);
+  void publish(const Document& d, std::vector<QByteArray>& out);
+  Document* document(const QJsonObject& params, int& error, QString& message);
+
+  QJsonValue completion(const Document& d, const QJsonObject& params);
+  QJsonValue resolve(const QJsonObject& item);
+  QJsonValue hover(const Document& d, qsizetype at);
+  QJsonValue definition(const Document& d, qsizetype at);
+  QJsonValue symbols(const Document& d);
+  QJsonValue folding(const Document& d);
+  QJsonValue codeActions(const Document& d, const QJsonObject& params);
+
+  QJsonObject range(const Document& d, qsizetype from, qsizetype to) const;
+  qsizetype offsetOf(const Document& d, const QJsonValue& position) const;
+
+  bool initialized_ = false;
+  bool shutdown_ = false;
+  bool exited_ = false;
+  Encoding encoding_ = Encoding::Utf16;
+  bool snippets_ = false;
+  bool hierarchicalSymbols_ = false;
+  QHash<QString, std::shared_ptr<Document>> documents_;
+};
+
+// The document's own line break, for what is inserted into it: its first
+// break (CR LF, LF or a bare CR, as the protocol counts them), LF when it
+// has none.
+QString documentBreak(const QString& text);
+
+}  // namespace zt::lsp
