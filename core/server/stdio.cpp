@@ -45,7 +45,7 @@ int runLanguageServer(int in, int out) {
     if (!written.isEmpty() && !writeAll(out, written)) break;
     if (server.exited()) return server.exitCode();
   }
-  return 1;
+  return server.exitCode();
 }
 
 }  // namespace zt::lsp

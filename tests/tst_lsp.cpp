@@ -1,0 +1,488 @@
+// The language server through a client of our own: the framing alone, the
+// real process over pipes with every error it must answer and go on from,
+// and what it does for an editor (completion, hover, definition, outline,
+// folding, diagnostics and fixes), in UTF-16 and UTF-8 positions.
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "core/server/framing.h"
+#include "core/server/languageserver.h"
+
+using namespace zt::lsp;
+
+namespace {
+
+QByteArray framed(const QByteArray& json) {
+  return "Content-Length: " + QByteArray::number(json.size()) + "\r\n\r\n" + json;
+}
+QByteArray json(const QJsonObject& o) { return QJsonDocument(o).toJson(QJsonDocument::Compact); }
+
+// zorvan-tags --lsp as a real process, spoken to over its pipes.
+class Client {
+ public:
+  Client() {
+    p.setProgram(QStringLiteral(ZORVAN_TAGS_EXE));
+    p.setArguments({"--lsp"});
+    p.start();
+    if (!p.waitForStarted()) qFatal("zorvan-tags --lsp did not start");
+  }
+  ~Client() {
+    if (p.state() != QProcess::NotRunning) {
+      p.kill();
+      p.waitForFinished();
+    }
+  }
+  void sendRaw(const QByteArray& bytes) {
+    p.write(bytes);
+    p.waitForBytesWritten();
+  }
+  void send(const QJsonObject& o) { sendRaw(framed(json(o))); }
+  void request(int id, const QString& method, const QJsonObject& params = {}) {
+    send({{"jsonrpc", "2.0"}, {"id", id}, {"method", method}, {"params", params}});
+  }
+  void notify(const QString& method, const QJsonObject& params = {}) {
+    send({{"jsonrpc", "2.0"}, {"method", method}, {"params", params}});
+  }
+  // The next message from the server; an empty object after 10 s of silence.
+  const QJsonObject receive() {
+    for (;;) {
+      Frame f;
+      if (reader.next(f)) return QJsonDocument::fromJson(f.body).object();
+      if (!p.waitForReadyRead(10000)) return {};
+      reader.feed(p.readAllStandardOutput());
+    }
+  }
+  // The answer to a request, passing over notifications.
+  const QJsonObject answer(int id) {
+    for (QJsonObject m = receive(); !m.isEmpty(); m = receive())
+      if (m.value("id").toInt(-1) == id) return m;
+    return {};
+  }
+  const QJsonObject diagnostics() {
+    for (QJsonObject m = receive(); !m.isEmpty(); m = receive())
+      if (m.value("method").toString() == u"textDocument/publishDiagnostics") return m.value("params").toObject();
+    return {};
+  }
+  void initialize(const QJsonObject& capabilities = {}) {
+    request(1, "initialize", {{"processId", QJsonValue::Null}, {"capabilities", capabilities}});
+    const QJsonObject a = answer(1);
+    if (!a.contains("result")) qFatal("initialize failed");
+    notify("initialized");
+  }
+  int exitCode() {
+    p.closeWriteChannel();
+    if (!p.waitForFinished(10000)) return -1;
+    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
+  }
+  QProcess p;
+  FrameReader reader;
+};
+
+QJsonObject at(int line, int character) { return {{"line", line}, {"character", character}}; }
+QJsonObject doc(const QString& uri) { return {{"uri", uri}}; }
+
+int errorCode(const QJsonObject& m) { return m.value("error").toObject().value("code").toInt(); }
+
+}  // namespace
+
+class TestLsp : public QObject {
+  Q_OBJECT
+  QTemporaryDir dir;
+  QString uri;
+  // A template: a loop with its fields, an include beside it, a misspelt
+  // table left open, and a character outside the BMP before a tag.
+  const QString text = QStringLiteral(
+      "<title>{$GLOBALS['S']['title']}</title>\r\n"
+      "{include=\"head.html\"}\r\n"
+      "{loop table=\"article\" as=\"art\"}\r\n"
+      "  <a href=\"{$art['url']}\">{$art['title']}</a> \U0001F600{$art['hits']}\r\n"
+      "  {$\r\n"
+      "{/loop}\r\n"
+      "{loop table=\"artcle\"}\r\n");
+
+ private slots:
+  void initTestCase() {
+    QVERIFY(dir.isValid());
+    QFile head(dir.filePath("head.html"));
+    QVERIFY(head.open(QIODevice::WriteOnly));
+    uri = QUrl::fromLocalFile(dir.filePath("index.html")).toString();
+  }
+
+  // ---- framing ----------------------------------------------------------------
+
+  void framing_data() {
+    // clang-format off
+    QTest::addColumn<QList<QByteArray>>("pieces");
+    QTest::addColumn<QStringList>("read");  // bodies, or "!" and the start of an error
+    QTest::newRow("one") << QList<QByteArray>{"Content-Length: 2\r\n\r\n{}"} << QStringList{"{}"};
+    QTest::newRow("in pieces") << QList<QByteArray>{"Content-Len", "gth: 3\r", "\n\r\n[", "1]"} << QStringList{"[1]"};
+    QTest::newRow("two in one piece") << QList<QByteArray>{"Content-Length: 1\r\n\r\n1Content-Length: 1\r\n\r\n2"} << QStringList{"1", "2"};
+    QTest::newRow("content type too") << QList<QByteArray>{"Content-Type: application/vscode-jsonrpc; charset=utf-8\r\nContent-Length: 1\r\n\r\n1"} << QStringList{"1"};
+    QTest::newRow("LF alone") << QList<QByteArray>{"Content-Length: 1\n\n1"} << QStringList{"1"};
+    QTest::newRow("no length, then a message") << QList<QByteArray>{"Content-Type: x\r\n\r\n{}Content-Length: 1\r\n\r\n1"} << QStringList{"!a header without Content-Length", "1"};
+    QTest::newRow("bad length") << QList<QByteArray>{"Content-Length: -5\r\n\r\n{}Content-Length: 1\r\n\r\n1"} << QStringList{"!a Content-Length that is no number", "1"};
+    QTest::newRow("length twice") << QList<QByteArray>{"Content-Length: 1\r\nContent-Length: 1\r\n\r\n1"} << QStringList{"!Content-Length given twice"};
+    QTest::newRow("endless header") << QList<QByteArray>{QByteArray(9000, 'x'), "Content-Length: 1\r\n\r\n1"} << QStringList{"!a header longer than", "1"};
+    // clang-format on
+  }
+  void framing() {
+    QFETCH(QList<QByteArray>, pieces);
+    QFETCH(QStringList, read);
+    FrameReader r;
+    QStringList got;
+    for (const QByteArray& p : pieces) {
+      r.feed(p);
+      Frame f;
+      while (r.next(f)) got << (f.error.isEmpty() ? QString::fromUtf8(f.body) : "!" + f.error);
+    }
+    QCOMPARE(got.size(), read.size());
+    for (int i = 0; i < read.size(); ++i) QVERIFY2(got[i].startsWith(read[i]), qPrintable(got[i]));
+  }
+
+  // A message over 64 MB is passed over as it comes: never held whole.
+  void largeMessageIsNotHeld() {
+    FrameReader r;
+    const qint64 size = kMaxMessage + 1000;
+    r.feed(QByteArray("Content-Length: ") + QByteArray::number(size) + "\r\n\r\n");
+    const QByteArray chunk(1 << 20, 'x');
+    for (qint64 sent = 0; sent < size; sent += chunk.size()) {
+      const qint64 n = qMin<qint64>(chunk.size(), size - sent);
+      r.feed(chunk.constData(), qsizetype(n));
+    }
+    r.feed(QByteArray("Content-Length: 2\r\n\r\n{}"));
+    Frame f;
+    QVERIFY(r.next(f));
+    QVERIFY2(f.error.contains("more than the 64 MB"), qPrintable(f.error));
+    QVERIFY(r.next(f));
+    QCOMPARE(f.body, "{}");
+    QVERIFY(!r.pending());
+  }
+
+  // ---- the process: every error answered, then on ----------------------------
+
+  void errorsAreAnsweredAndTheServerGoesOn() {
+    Client c;
+    c.request(7, "textDocument/hover", {{"textDocument", doc(uri)}, {"position", at(0, 0)}});
+    QCOMPARE(errorCode(c.answer(7)), int(kServerNotInitialized));
+    c.notify("textDocument/didOpen", {{"textDocument", QJsonObject{{"uri", uri}, {"text", "x"}, {"version", 1}}}});
+    c.initialize();
+    // Not JSON, not UTF-8, not a request, no such method.
+    c.sendRaw(framed("{\"jsonrpc\":"));
+    QCOMPARE(errorCode(c.receive()), int(kParseError));
+    c.sendRaw(framed("{\"jsonrpc\":\"2.0\",\"id\":3,\"method\":\"x\xff\xfe\"}"));
+    QCOMPARE(errorCode(c.receive()), int(kParseError));
+    c.sendRaw(framed("[1,2]"));
+    QCOMPARE(errorCode(c.receive()), int(kInvalidRequest));
+    c.send({{"jsonrpc", "1.0"}, {"id", 4}, {"method", "shutdown"}});
+    const QJsonObject invalid = c.receive();
+    QCOMPARE(errorCode(invalid), int(kInvalidRequest));
+    QCOMPARE(invalid.value("id").toInt(), 4);
+    c.send({{"jsonrpc", "2.0"}, {"id", QJsonObject{}}, {"method", "shutdown"}});
+    QCOMPARE(errorCode(c.receive()), int(kInvalidRequest));
+    c.request(5, "textDocument/nothing");
+    QCOMPARE(errorCode(c.answer(5)), int(kMethodNotFound));
+    c.notify("$/unknownNotification");  // no answer: the next one is for the next request
+    c.request(6, "textDocument/hover", {{"textDocument", doc("file:///not/open.html")}, {"position", at(0, 0)}});
+    QCOMPARE(errorCode(c.answer(6)), int(kInvalidParams));
+    // A header that cannot be read is told; the next message is read.
+    c.sendRaw("Content-Type: x\r\n\r\n");
+    QCOMPARE(errorCode(c.receive()), int(kParseError));
+    // A request cancelled in the same breath is answered as cancelled.
+    c.sendRaw(framed(json({{"jsonrpc", "2.0"},
+                           {"id", 8},
+                           {"method", "textDocument/documentSymbol"},
+                           {"params", QJsonObject{{"textDocument", doc(uri)}}}})) +
+              framed(json({{"jsonrpc", "2.0"}, {"method", "$/cancelRequest"}, {"params", QJsonObject{{"id", 8}}}})));
+    QCOMPARE(errorCode(c.answer(8)), int(kRequestCancelled));
+    // Still alive, and shut down cleanly.
+    c.request(9, "shutdown");
+    QCOMPARE(c.answer(9).value("result"), QJsonValue(QJsonValue::Null));
+    c.request(10, "textDocument/hover", {{"textDocument", doc(uri)}, {"position", at(0, 0)}});
+    QCOMPARE(errorCode(c.answer(10)), int(kInvalidRequest));
+    c.notify("exit");
+    QCOMPARE(c.exitCode(), 0);
+  }
+
+  void largeMessageThroughThePipe() {
+    Client c;
+    c.initialize();
+    const qint64 size = kMaxMessage + (1 << 20);
+    c.sendRaw("Content-Length: " + QByteArray::number(size) + "\r\n\r\n");
+    const QByteArray chunk(4 << 20, ' ');
+    for (qint64 sent = 0; sent < size; sent += chunk.size())
+      c.sendRaw(chunk.left(qsizetype(qMin<qint64>(chunk.size(), size - sent))));
+    QCOMPARE(errorCode(c.receive()), int(kParseError));
+    // It held none of it: its resident memory stays far below the message.
+    QFile status(QStringLiteral("/proc/%1/status").arg(c.p.processId()));
+    QVERIFY(status.open(QIODevice::ReadOnly));
+    QByteArray hwm;
+    for (const QByteArray& line : status.readAll().split('\n'))
+      if (line.startsWith("VmHWM")) hwm = line;
+    QVERIFY2(hwm.simplified().split(' ').value(1).toLongLong() < 48 * 1024, hwm.constData());
+    c.request(2, "shutdown");
+    QVERIFY(c.answer(2).contains("result"));
+  }
+
+  void endings_data() {
+    QTest::addColumn<QStringList>("last");  // the messages sent before the input ends
+    QTest::addColumn<int>("code");
+    QTest::newRow("shutdown and exit") << QStringList{"shutdown", "exit"} << 0;
+    QTest::newRow("exit alone") << QStringList{"exit"} << 1;
+    QTest::newRow("end of input") << QStringList{} << 1;
+    QTest::newRow("shutdown, end of input") << QStringList{"shutdown"} << 0;
+  }
+  void endings() {
+    QFETCH(QStringList, last);
+    QFETCH(int, code);
+    Client c;
+    c.initialize();
+    for (const QString& m : last) {
+      if (m == u"shutdown") c.request(2, m);
+      else c.notify(m);
+    }
+    QCOMPARE(c.exitCode(), code);
+  }
+
+  // ---- what an editor gets -----------------------------------------------------
+
+  void diagnosticsOnOpenAndEveryChange() {
+    Client c;
+    c.initialize();
+    c.notify("textDocument/didOpen",
+             {{"textDocument", QJsonObject{{"uri", uri}, {"languageId", "html"}, {"version", 1}, {"text", text}}}});
+    QJsonArray d = c.diagnostics().value("diagnostics").toArray();
+    QStringList codes;
+    for (const QJsonValue& v : d)
+      codes << QStringLiteral("%1@%2").arg(v["code"].toString()).arg(v["range"]["start"]["line"].toInt());
+    QCOMPARE(codes, (QStringList{"unterminated-tag@4", "bad-variable@4", "unclosed-block@6", "unknown-table@6"}));
+    QCOMPARE(d.at(3)["severity"].toInt(), 2);
+    QCOMPARE(d.at(3)["source"].toString(), "zorvan-tags");
+    // An incremental change: the misspelt table mended.
+    c.notify(
+        "textDocument/didChange",
+        {{"textDocument", QJsonObject{{"uri", uri}, {"version", 2}}},
+         {"contentChanges", QJsonArray{QJsonObject{{"range", QJsonObject{{"start", at(6, 13)}, {"end", at(6, 19)}}},
+                                                   {"text", "article"}}}}});
+    const QJsonObject after = c.diagnostics();
+    QCOMPARE(after.value("version").toInt(), 2);
+    codes.clear();
+    for (const QJsonValue& v : after.value("diagnostics").toArray()) codes << v["code"].toString();
+    QCOMPARE(codes, (QStringList{"unterminated-tag", "bad-variable", "unclosed-block"}));
+    // The fixes: the end tag added, and the table's name.
+    c.request(3, "textDocument/codeAction",
+              {{"textDocument", doc(uri)},
+               {"range", QJsonObject{{"start", at(6, 0)}, {"end", at(6, 5)}}},
+               {"context", QJsonObject{{"diagnostics", QJsonArray()}}}});
+    const QJsonArray actions = c.answer(3).value("result").toArray();
+    QCOMPARE(actions.size(), 1);
+    QCOMPARE(actions.at(0)["title"].toString(), "插入 {/loop}");
+    const QJsonObject edit = actions.at(0)["edit"]["changes"][uri][0].toObject();
+    QCOMPARE(edit["newText"].toString(), "{/loop}\r\n");  // at the end, on a line of its own, with the file's break
+    QCOMPARE(edit["range"]["start"].toObject(), at(7, 0));
+    c.notify("textDocument/didClose", {{"textDocument", doc(uri)}});
+    QCOMPARE(c.diagnostics().value("diagnostics").toArray().size(), 0);
+  }
+
+  void misspeltTableFix() {
+    LanguageServer s;
+    s.handle(json({{"jsonrpc", "2.0"}, {"id", 1}, {"method", "initialize"}, {"params", QJsonObject{}}}));
+    s.handle(json({{"jsonrpc", "2.0"},
+                   {"method", "textDocument/didOpen"},
+                   {"params", QJsonObject{{"textDocument",
+                                           QJsonObject{{"uri", uri}, {"text", "{loop table=\"artcle\"}{/loop}"}}}}}}));
+    const auto out =
+        s.handle(json({{"jsonrpc", "2.0"},
+                       {"id", 2},
+                       {"method", "textDocument/codeAction"},
+                       {"params", QJsonObject{{"textDocument", doc(uri)},
+                                              {"range", QJsonObject{{"start", at(0, 0)}, {"end", at(0, 30)}}}}}}));
+    const QJsonObject answered = QJsonDocument::fromJson(out.at(0)).object();
+    const QJsonObject action = answered["result"][0].toObject();
+    QCOMPARE(action["title"].toString(), "改为 article");
+    QCOMPARE(action["edit"]["changes"][uri][0]["newText"].toString(), "article");
+    QCOMPARE(action["edit"]["changes"][uri][0]["range"]["start"].toObject(), at(0, 13));
+  }
+
+  void positionsInBothEncodings_data() {
+    QTest::addColumn<bool>("utf8");
+    QTest::newRow("UTF-16") << false;
+    QTest::newRow("UTF-8") << true;
+  }
+  void positionsInBothEncodings() {
+    QFETCH(bool, utf8);
+    Client c;
+    const QJsonObject caps{
+        {"general", QJsonObject{{"positionEncodings", utf8 ? QJsonArray{"utf-8", "utf-16"} : QJsonArray{"utf-16"}}}}};
+    c.request(1, "initialize", {{"capabilities", caps}});
+    QCOMPARE(c.answer(1)["result"]["capabilities"]["positionEncoding"].toString(), utf8 ? "utf-8" : "utf-16");
+    c.notify("initialized");
+    c.notify("textDocument/didOpen", {{"textDocument", QJsonObject{{"uri", uri}, {"version", 1}, {"text", text}}}});
+    c.diagnostics();
+    // {$art['hits']} after the emoji: its place counted in the encoding.
+    const QString line3 = text.split("\r\n")[3];
+    const qsizetype units = line3.indexOf("{$art['hits']}");
+    const int character = utf8 ? int(line3.left(units).toUtf8().size()) : int(units);
+    c.request(2, "textDocument/hover", {{"textDocument", doc(uri)}, {"position", at(3, character + 3)}});
+    const QJsonObject hover = c.answer(2).value("result").toObject();
+    QVERIFY2(hover["contents"]["value"].toString().contains("点击次数"),
+             qPrintable(hover["contents"]["value"].toString()));
+    QCOMPARE(hover["range"]["start"].toObject(), at(3, character + 1));
+    // Past the end of a line or of the text: clamped, answered.
+    c.request(3, "textDocument/hover", {{"textDocument", doc(uri)}, {"position", at(3, 100000)}});
+    QVERIFY(c.answer(3).contains("result"));
+    c.request(4, "textDocument/definition", {{"textDocument", doc(uri)}, {"position", at(999, 5)}});
+    QVERIFY(c.answer(4).contains("result"));
+  }
+
+  void completionKnowsWhereTheCursorIs() {
+    LanguageServer s;
+    auto call = [&](const QString& method, const QJsonObject& params) {
+      const auto out = s.handle(json({{"jsonrpc", "2.0"}, {"id", 9}, {"method", method}, {"params", params}}));
+      return QJsonValue(QJsonDocument::fromJson(out.back()).object().value("result"));
+    };
+    call("initialize",
+         {{"capabilities",
+           QJsonObject{{"textDocument",
+                        QJsonObject{{"completion",
+                                     QJsonObject{{"completionItem", QJsonObject{{"snippetSupport", true}}}}}}}}}});
+    s.handle(json({{"jsonrpc", "2.0"},
+                   {"method", "textDocument/didOpen"},
+                   {"params", QJsonObject{{"textDocument", QJsonObject{{"uri", uri}, {"text", text}}}}}}));
+    auto labels = [](const QJsonValue& result) {
+      QStringList l;
+      for (const QJsonValue& i : result["items"].toArray()) l << i["label"].toString() + "|" + i["detail"].toString();
+      return l;
+    };
+    // After {$ in the loop: its record's fields, with their Chinese names.
+    const QStringList fields =
+        labels(call("textDocument/completion", {{"textDocument", doc(uri)}, {"position", at(4, 4)}}));
+    QVERIFY2(fields.contains("$art['title']|文章标题"), qPrintable(fields.join(u',')));
+    // After a blank in {loop : the attributes of its table; after table=" the tables.
+    s.handle(
+        json({{"jsonrpc", "2.0"},
+              {"method", "textDocument/didChange"},
+              {"params", QJsonObject{{"textDocument", QJsonObject{{"uri", uri}, {"version", 2}}},
+                                     {"contentChanges",
+                                      QJsonArray{QJsonObject{{"text", "{loop table=\"links\" \n{loop table=\""}}}}}}}));
+    const QStringList attributes =
+        labels(call("textDocument/completion", {{"textDocument", doc(uri)}, {"position", at(0, 20)}}));
+    QVERIFY2(attributes.contains("taid|链接分类ID — 首页调用 › 友情链接") && !attributes.join(u',').contains("molds"),
+             qPrintable(attributes.join(u',')));
+    const QStringList tables =
+        labels(call("textDocument/completion", {{"textDocument", doc(uri)}, {"position", at(1, 13)}}));
+    QVERIFY2(tables.contains("article|文章") && tables.contains("message|留言内容调用"), qPrintable(tables.join(u',')));
+    // After { or on a word: every generator, found as the finder finds them,
+    // a field tag in the loop's record; a composer's values as placeholders.
+    s.handle(
+        json({{"jsonrpc", "2.0"},
+              {"method", "textDocument/didChange"},
+              {"params",
+               QJsonObject{{"textDocument", QJsonObject{{"uri", uri}, {"version", 3}}},
+                           {"contentChanges",
+                            QJsonArray{QJsonObject{
+                                {"text", "{loop table=\"article\" as=\"art\"}\n{文章标题\n{/loop}\n{litpic"}}}}}}}));
+    const QJsonArray inLoop =
+        call("textDocument/completion", {{"textDocument", doc(uri)}, {"position", at(1, 5)}})["items"].toArray();
+    QVERIFY(!inLoop.isEmpty());
+    QCOMPARE(inLoop.at(0)["label"].toString(), "文章标题");
+    QCOMPARE(inLoop.at(0)["textEdit"]["newText"].toString(), "{$art['title']}");
+    QCOMPARE(inLoop.at(0)["textEdit"]["range"]["start"].toObject(), at(1, 0));
+    const QJsonArray outside =
+        call("textDocument/completion", {{"textDocument", doc(uri)}, {"position", at(3, 7)}})["items"].toArray();
+    QStringList newTexts;
+    for (const QJsonValue& i : outside) newTexts << i["textEdit"]["newText"].toString();
+    QVERIFY2(newTexts.contains("{$v['litpic']}") && newTexts.contains("{$article['litpic']}"),
+             qPrintable(newTexts.join(u',')));
+    const QJsonArray all =
+        call("textDocument/completion", {{"textDocument", doc(uri)}, {"position", at(3, 1)}})["items"].toArray();
+    QVERIFY(all.size() > 100);
+    bool placeholders = false;
+    for (const QJsonValue& i : all)
+      if (i["label"].toString() == u"文章调用 生成") {
+        QCOMPARE(i["insertTextFormat"].toInt(), 2);
+        QCOMPARE(i["textEdit"]["newText"].toString(), "{loop table=\"${1:article}\"\\}$0");
+        placeholders = true;
+      }
+    QVERIFY(placeholders);
+  }
+
+  // A stored snippet takes the document's own breaks, never a mix: the
+  // paging stylesheet's CR LF and CR CR LF alike.
+  void snippetsTakeTheDocumentsBreaks_data() {
+    QTest::addColumn<QString>("document");
+    QTest::addColumn<QString>("brk");
+    QTest::newRow("LF") << "a\n{分页CSS"
+                        << "\n";
+    QTest::newRow("CR LF") << "a\r\n{分页CSS"
+                           << "\r\n";
+    QTest::newRow("bare CR") << "a\r{分页CSS"
+                             << "\r";
+    QTest::newRow("none: LF") << "{分页CSS"
+                              << "\n";
+  }
+  void snippetsTakeTheDocumentsBreaks() {
+    QFETCH(QString, document);
+    QFETCH(QString, brk);
+    LanguageServer s;
+    s.handle(json({{"jsonrpc", "2.0"}, {"id", 1}, {"method", "initialize"}, {"params", QJsonObject{}}}));
+    s.handle(json({{"jsonrpc", "2.0"},
+                   {"method", "textDocument/didOpen"},
+                   {"params", QJsonObject{{"textDocument", QJsonObject{{"uri", uri}, {"text", document}}}}}}));
+    const int line = int(document.count(brk));
+    const auto out = s.handle(json({{"jsonrpc", "2.0"},
+                                    {"id", 2},
+                                    {"method", "textDocument/completion"},
+                                    {"params", QJsonObject{{"textDocument", doc(uri)}, {"position", at(line, 6)}}}}));
+    const QJsonObject answered = QJsonDocument::fromJson(out.back()).object();
+    const QJsonArray items = answered["result"]["items"].toArray();
+    QVERIFY(!items.isEmpty());
+    QCOMPARE(items.at(0)["label"].toString(), "分页CSS");
+    const QString inserted = items.at(0)["textEdit"]["newText"].toString();
+    QVERIFY(inserted.count(brk) >= 2);
+    QString rest = inserted;
+    rest.remove(brk);
+    QVERIFY2(!rest.contains(u'\r') && !rest.contains(u'\n'), "a break of another kind");
+  }
+
+  void hoverDefinitionOutlineFolding() {
+    Client c;
+    c.initialize(
+        {{"textDocument", QJsonObject{{"documentSymbol", QJsonObject{{"hierarchicalDocumentSymbolSupport", true}}}}}});
+    c.notify("textDocument/didOpen", {{"textDocument", QJsonObject{{"uri", uri}, {"version", 1}, {"text", text}}}});
+    c.diagnostics();
+    // Hover: a field names its control, its table and the loop of its variable.
+    c.request(2, "textDocument/hover", {{"textDocument", doc(uri)}, {"position", at(3, 34)}});
+    const QString field = c.answer(2)["result"]["contents"]["value"].toString();
+    QVERIFY2(field.contains("**文章标题** — 首页调用 › 其他标签") &&
+                 field.contains("`article`（文章）的字段 `title`") &&
+                 field.contains("第 3 行的 `{loop table=\"article\" as=\"art\"}`"),
+             qPrintable(field));
+    c.request(3, "textDocument/hover", {{"textDocument", doc(uri)}, {"position", at(1, 3)}});
+    QVERIFY(c.answer(3)["result"]["contents"]["value"].toString().startsWith("**头部调用** — 系统调用 › 系统标签"));
+    c.request(4, "textDocument/hover", {{"textDocument", doc(uri)}, {"position", at(0, 30)}});
+    QVERIFY(c.answer(4)["result"]["contents"]["value"].toString().startsWith("**站点名称**"));
+    // Definition: the included file, an end tag's opening tag.
+    c.request(5, "textDocument/definition", {{"textDocument", doc(uri)}, {"position", at(1, 12)}});
+    QCOMPARE(c.answer(5)["result"]["uri"].toString(), QUrl::fromLocalFile(dir.filePath("head.html")).toString());
+    c.request(6, "textDocument/definition", {{"textDocument", doc(uri)}, {"position", at(5, 2)}});
+    QCOMPARE(c.answer(6)["result"]["range"]["start"].toObject(), at(2, 0));
+    // The blocks as an outline and as folds.
+    c.request(7, "textDocument/documentSymbol", {{"textDocument", doc(uri)}});
+    const QJsonArray symbols = c.answer(7).value("result").toArray();
+    QCOMPARE(symbols.size(), 2);
+    QCOMPARE(symbols.at(0)["name"].toString(), "{loop table=\"article\" as=\"art\"}");
+    QCOMPARE(symbols.at(0)["range"]["end"].toObject(), at(5, 7));
+    c.request(8, "textDocument/foldingRange", {{"textDocument", doc(uri)}});
+    QCOMPARE(c.answer(8).value("result").toArray(),
+             (QJsonArray{QJsonObject{{"startLine", 2}, {"endLine", 4}, {"kind", "region"}}}));
+  }
+};
+
+QTEST_GUILESS_MAIN(TestLsp)
+#include "tst_lsp.moc"
