@@ -1,7 +1,7 @@
 # Bash completion for zorvan-tags: its options, the generator names after
 # --print, the inputs of that generator's page after --set, the check names
-# after --ignore and --enable, folders after --root, and files and folders
-# after --check.
+# after --ignore and --enable, folders after --root, files and folders after
+# --check, and the snippet formats after --snippets.
 _zorvan_tags() {
   local cur prev
   cur=${COMP_WORDS[COMP_CWORD]}
@@ -36,6 +36,9 @@ _zorvan_tags() {
     --format)
       COMPREPLY=($(compgen -W "text json github" -- "$cur"))
       return ;;
+    --snippets)
+      COMPREPLY=($(compgen -W "vscode" -- "$cur"))
+      return ;;
     --root)
       COMPREPLY=($(compgen -d -- "$cur"))
       return ;;
@@ -47,6 +50,6 @@ _zorvan_tags() {
       return
     fi
   done
-  COMPREPLY=($(compgen -W "--list --json --print --set --lf --check --root --ignore --enable --format --help --version" -- "$cur"))
+  COMPREPLY=($(compgen -W "--list --json --print --set --lf --check --root --ignore --enable --format --lsp --snippets --help --version" -- "$cur"))
 }
 complete -F _zorvan_tags zorvan-tags

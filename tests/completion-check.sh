@@ -38,6 +38,8 @@ expect unclosed-block,unknown-table -- zorvan-tags --check --ignore unclosed-blo
 expect unknown-field -- zorvan-tags --check --enable unknown-f
 refuse "The" -- zorvan-tags --check --ignore ""
 expect json -- zorvan-tags --check --format j
+expect --lsp -- zorvan-tags --ls
+expect vscode -- zorvan-tags --snippets v
 expect site -- zorvan-tags --check --root s
 expect site/index.html -- zorvan-tags --check site/i
 [ $status = 0 ] && echo "completion ok"

@@ -12,6 +12,7 @@ expected=(
   '--set 编辑框7=5 --set 组合框7=3'
   'zorvan-tags --list | grep 缩略图'
   'zorvan-tags --check --root template template'
+  'zorvan-tags --snippets vscode > .vscode/zorvan.code-snippets'
 )
 status=0
 for width in 80 60; do

@@ -246,6 +246,60 @@ class TestCli : public QObject {
     QVERIFY(v.out.startsWith("zorvan-tags 1."));
   }
 
+  // Every generator as a VS Code snippet: its body, unescaped and joined by
+  // breaks, is what --print gives, line by line.
+  void snippets() {
+    const Run r = cli({"--snippets", "vscode"});
+    QCOMPARE(r.code, 0);
+    const QJsonObject all = QJsonDocument::fromJson(r.out).object();
+    QVERIFY(all.size() > 100);
+    int checked = 0;
+    for (const QString& key : all.keys()) {
+      const QJsonObject snippet = all.value(key).toObject();
+      const QString name = snippet["prefix"].toArray().at(1).toString();
+      const Run printed = cli({"--print", name, "--lf"});
+      QCOMPARE(printed.code, 0);
+      QStringList lines;
+      for (const QJsonValue& line : snippet["body"].toArray()) {
+        // \$, \} and \\ stand for $, } and \.
+        QString plain;
+        const QString escaped = line.toString();
+        for (qsizetype i = 0; i < escaped.size(); ++i) {
+          if (escaped[i] == u'\\' && i + 1 < escaped.size()) ++i;
+          else QVERIFY2(escaped[i] != u'$' && escaped[i] != u'}', qPrintable(key + ": " + escaped));
+          plain += escaped[i];
+        }
+        lines << plain;
+      }
+      QCOMPARE(lines.join(u'\n').toUtf8(), printed.out);
+      QVERIFY(key.endsWith(" (" + name + ")"));
+      QVERIFY(snippet["description"].toString().contains(" › "));
+      ++checked;
+    }
+    QCOMPARE(all.value("文章标题 (单选框35)").toObject()["body"].toArray(), QJsonArray{"{\\$v['title']\\}"});
+    QVERIFY(checked > 100);
+  }
+
+  void modesDoNotMix_data() {
+    // clang-format off
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QByteArray>("err");
+    QTest::newRow("lsp with list") << QStringList{"--lsp", "--list"} << QByteArray("--lsp takes no --list");
+    QTest::newRow("lsp with a path") << QStringList{"--lsp", "x.html"} << QByteArray("Unexpected argument: x.html");
+    QTest::newRow("snippets, unknown format") << QStringList{"--snippets", "xml"} << QByteArray("--snippets takes vscode, not xml");
+    QTest::newRow("snippets with print") << QStringList{"--snippets", "vscode", "--print", "单选框35"} << QByteArray("--snippets takes no --print");
+    QTest::newRow("root without check") << QStringList{"--root", "x", "--list"} << QByteArray("--root goes with --check");
+    // clang-format on
+  }
+  void modesDoNotMix() {
+    QFETCH(QStringList, args);
+    QFETCH(QByteArray, err);
+    const Run r = cli(args);
+    QCOMPARE(r.code, 2);
+    QVERIFY2(r.err.startsWith(err), r.err.constData());
+    QCOMPARE(r.out, QByteArray());
+  }
+
   // The real program, with no display at all.
   void realProgram_data() {
     // clang-format off
