@@ -26,6 +26,7 @@
 #include "gui/pictures.h"
 #include "gui/skin/style.h"
 #include "gui/skin/theme.h"
+#include "gui/templatecheck.h"
 #include "gui/windows.h"
 
 namespace zt {
@@ -188,13 +189,19 @@ bool MainWindow::event(QEvent* event) {
   return QMainWindow::event(event);
 }
 
-// "查找生成器…" and "最近的输出", before "关闭".
+// "查找生成器…", "检查模板…" and "最近的输出", before "关闭".
 void MainWindow::addProgramEntries(QMenu* program) {
   QAction* find = program->addAction(QStringLiteral("查找生成器…"));
   find->setObjectName(QStringLiteral("findGenerator"));
   find->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
   find->setShortcutContext(Qt::WindowShortcut);
   connect(find, &QAction::triggered, this, &MainWindow::openFinder);
+
+  QAction* check = program->addAction(QStringLiteral("检查模板…"));
+  check->setObjectName(QStringLiteral("checkTemplates"));
+  check->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_K));
+  check->setShortcutContext(Qt::WindowShortcut);
+  connect(check, &QAction::triggered, this, &MainWindow::openTemplateCheck);
 
   recentMenu_ = program->addMenu(QStringLiteral("最近的输出"));
   recentMenu_->setObjectName(QStringLiteral("recentOutputs"));
@@ -210,6 +217,14 @@ Finder* MainWindow::openFinder() {
   finder_->raise();
   finder_->activateWindow();
   return finder_;
+}
+
+TemplateCheck* MainWindow::openTemplateCheck() {
+  if (!templateCheck_) templateCheck_ = new TemplateCheck(this);
+  templateCheck_->show();
+  templateCheck_->raise();
+  templateCheck_->activateWindow();
+  return templateCheck_;
 }
 
 void MainWindow::take(const Generator& g) {

@@ -19,6 +19,7 @@ struct Clipboard;
 class ExactTextEdit;
 class Finder;
 class RecentOutputs;
+class TemplateCheck;
 class WidgetValues;
 struct Generator;
 
@@ -40,6 +41,8 @@ class MainWindow : public QMainWindow, public WindowCommands {
 
   // "查找生成器…": shows the finder, made on first use.
   Finder* openFinder();
+  // "检查模板…": shows the template check, made on first use.
+  TemplateCheck* openTemplateCheck();
   // What the finder's Enter does: a radio button publishes as clicked; a
   // "生成" button's page turns to the front with the focus in its first input.
   void take(const Generator& g);
@@ -83,6 +86,7 @@ class MainWindow : public QMainWindow, public WindowCommands {
   QMenu* help_ = nullptr;
   std::unique_ptr<WidgetValues> inputs_;
   Finder* finder_ = nullptr;
+  TemplateCheck* templateCheck_ = nullptr;
   QMenu* recentMenu_ = nullptr;
   std::unique_ptr<RecentOutputs> recent_;
   QTimer* saveTimer_ = nullptr;
