@@ -54,7 +54,8 @@ class Client {
     for (;;) {
       Frame f;
       if (reader.next(f)) return QJsonDocument::fromJson(f.body).object();
-      if (!p.waitForReadyRead(10000)) return {};
+      // What came while writing is read first: waiting would only see more.
+      if (p.bytesAvailable() == 0 && !p.waitForReadyRead(10000)) return {};
       reader.feed(p.readAllStandardOutput());
     }
   }
