@@ -4,16 +4,20 @@
 //   (default folder: "pictures" beside the program; FACTOR as QT_SCALE_FACTOR)
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QSettings>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QToolTip>
+#include <QTreeWidget>
 #include <cstdio>
 #include <cstring>
 
 #include "gui/finder.h"
 #include "gui/mainwindow.h"
+#include "gui/templatecheck.h"
 #include "gui/windows.h"
 
 int main(int argc, char** argv) {
@@ -73,5 +77,26 @@ int main(int argc, char** argv) {
   for (QWidget* w : QApplication::topLevelWidgets())
     if (w->inherits("QTipLabel") && w->isVisible()) tip = w;
   save(tip, "tooltip");
+  QToolTip::hideText();
+  // The template check with a few findings, the second one chosen.
+  QTemporaryDir templates;
+  auto put = [&](const char* name, const QByteArray& bytes) {
+    QFile f(templates.filePath(QString::fromUtf8(name)));
+    if (f.open(QIODevice::WriteOnly)) f.write(bytes);
+  };
+  put("index.html",
+      "<html>\n<head>{include=\"head.html\"}</head>\n<body>\n<ul>\n{loop table=\"artcle\" limit=\"10\"}\n"
+      "<li><a href=\"{$v['url']}\">{$v['title']}</a></li>\n</ul>\n</body>\n</html>\n");
+  put("list.html", "{foreach $lists as $v}\n<p>{$v['title']}</p>\n{/loop}\n");
+  zt::TemplateCheck* check = window.openTemplateCheck();
+  check->check(templates.path());
+  for (int i = 0; i < 500 && check->findChild<QTreeWidget*>("checkResults")->topLevelItemCount() == 0; ++i) {
+    QApplication::processEvents();
+    QThread::msleep(2);
+  }
+  auto* results = check->findChild<QTreeWidget*>("checkResults");
+  if (results->topLevelItemCount() > 1) results->setCurrentItem(results->topLevelItem(1));
+  QApplication::processEvents();
+  save(check, "template-check");
   return failures ? 1 : 0;
 }
