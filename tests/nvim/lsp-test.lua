@@ -243,6 +243,35 @@ local function run()
     return exited ~= nil
   end, 20)
   check(exited and exited.code == 0 and exited.signal == 0, 'the server exits with 0 after shutdown and exit', exited)
+  -- Another client sends shutdown and exit with "params": null, as some
+  -- editors' clients do: both are taken, and the server ends with 0.
+  local null_exit = nil
+  local other = vim.lsp.get_client_by_id(vim.lsp.start_client({
+    name = 'zorvan-tags-null-params',
+    cmd = { exe, '--lsp' },
+    root_dir = work,
+    on_exit = function(code, signal)
+      null_exit = { code = code, signal = signal }
+    end,
+  }))
+  vim.wait(TIMEOUT, function()
+    return other.initialized
+  end, 20)
+  local answered = nil
+  other.rpc.request('shutdown', vim.NIL, function(e, r)
+    answered = { err = e, result = r }
+  end)
+  vim.wait(TIMEOUT, function()
+    return answered ~= nil
+  end, 20)
+  check(answered and answered.err == nil, 'shutdown with "params": null is answered', answered)
+  other.rpc.notify('exit', vim.NIL)
+  vim.wait(TIMEOUT, function()
+    return null_exit ~= nil
+  end, 20)
+  check(null_exit and null_exit.code == 0 and null_exit.signal == 0, 'exit with "params": null ends the server with 0',
+    null_exit)
+
   -- Whatever the server wrote to its standard error Neovim logs as an error.
   local log = io.open(vim.lsp.get_log_path(), 'rb')
   local logged = log and log:read('*a') or ''
