@@ -260,9 +260,11 @@ std::vector<QByteArray> LanguageServer::handle(const std::vector<Frame>& frames)
 void LanguageServer::dispatch(const QJsonObject& m, const QSet<QString>& cancelled, std::vector<QByteArray>& out) {
   const bool hasId = m.contains("id");
   const QJsonValue id = m.value("id");
+  // "params": null is how several clients send shutdown and exit: taken as
+  // no parameters, like a message without them.
+  const QJsonValue p = m.value("params");
   if (m.value("jsonrpc").toString() != u"2.0" || !m.value("method").isString() ||
-      (hasId && !validId(id) && !id.isNull()) ||
-      (m.contains("params") && !m.value("params").isObject() && !m.value("params").isArray())) {
+      (hasId && !validId(id) && !id.isNull()) || !(p.isUndefined() || p.isNull() || p.isObject() || p.isArray())) {
     // An answer (a message with a result or an error) from the client is
     // not for us to answer.
     if (!m.contains("method") && (m.contains("result") || m.contains("error"))) return;
