@@ -356,8 +356,9 @@ double cpuSeconds() {
 }
 
 struct Timing {
-  double ms = 0;
-  double cores = 0;  // CPU time over wall time
+  double ms = 0;     // wall time
+  double cpuMs = 0;  // CPU time of every thread
+  double cores() const { return cpuMs / ms; }
 };
 
 template <class F>
@@ -367,7 +368,7 @@ Timing timed(F&& f) {
   t.start();
   f();
   const double ms = double(t.nsecsElapsed()) / 1e6;
-  return {ms, (cpuSeconds() - cpu0) * 1000 / ms};
+  return {ms, (cpuSeconds() - cpu0) * 1000};
 }
 
 double median(std::vector<double> v) {
@@ -455,21 +456,27 @@ int main(int argc, char** argv) {
   std::printf("findings: %d in %d files; %d files given faults; %d files where the two disagree\n", findings,
               withFindings, tree.faulty, unexpected);
 
-  std::vector<double> floorMs, checkMs, floorCores, checkCores;
+  // CPU times beside the wall times: on a machine shared with other work
+  // the wall times swing, the CPU each side spends much less.
+  std::vector<double> floorMs, checkMs, floorCpu, checkCpu, floorCores, checkCores;
   bool steady = true;
   for (int r = 0; r < rounds; ++r) {
     const Timing f = timed([&] { steady = readAll(jobs) == chars && steady; });
     floorMs.push_back(f.ms);
-    floorCores.push_back(f.cores);
+    floorCpu.push_back(f.cpuMs);
+    floorCores.push_back(f.cores());
     int found = 0;
     const Timing c = timed([&] {
       for (const tpl::FileResult& res : tpl::checkFiles(jobs, {}, {})) found += int(res.findings.size());
     });
     steady = steady && found == findings;
     checkMs.push_back(c.ms);
-    checkCores.push_back(c.cores);
-    std::printf("  round %d: floor %8.1f ms (%.2f cores busy), checker %8.1f ms (%.2f cores busy), ratio %.2f\n", r + 1,
-                f.ms, f.cores, c.ms, c.cores, c.ms / f.ms);
+    checkCpu.push_back(c.cpuMs);
+    checkCores.push_back(c.cores());
+    std::printf(
+        "  round %d: floor %7.1f ms, CPU %7.1f ms (%.2f cores busy); checker %7.1f ms, CPU %7.1f ms (%.2f cores "
+        "busy); ratio %.2f, CPU %.2f\n",
+        r + 1, f.ms, f.cpuMs, f.cores(), c.ms, c.cpuMs, c.cores(), c.ms / f.ms, c.cpuMs / f.cpuMs);
   }
 
 #ifdef ZORVAN_TAGS_EXE
@@ -485,12 +492,13 @@ int main(int argc, char** argv) {
   }
 #endif
 
-  const double fm = median(floorMs), cm = median(checkMs);
+  const double fm = median(floorMs), cm = median(checkMs), fc = median(floorCpu), cc = median(checkCpu);
   std::printf(
       "CHECK %d files, %.1f MB, %d threads (%d cores): median of %d, floor (read + decode) %.1f ms at %.2f "
-      "cores busy, checker %.1f ms at %.2f cores busy, ratio %.2f (target <= 2); %d findings%s\n",
+      "cores busy, checker %.1f ms at %.2f cores busy, ratio %.2f (target <= 2); CPU time: floor %.1f ms, checker "
+      "%.1f ms, ratio %.2f; %d findings%s\n",
       int(jobs.size()), double(tree.bytes) / 1e6, qMin(int(jobs.size()), QThread::idealThreadCount()),
-      QThread::idealThreadCount(), rounds, fm, median(floorCores), cm, median(checkCores), cm / fm, findings,
-      steady ? ", the same every round" : ", NOT the same every round");
+      QThread::idealThreadCount(), rounds, fm, median(floorCores), cm, median(checkCores), cm / fm, fc, cc, cc / fc,
+      findings, steady ? ", the same every round" : ", NOT the same every round");
   return steady && findings > 0 && unexpected == 0 ? 0 : 1;
 }
