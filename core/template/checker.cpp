@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 
 #include "core/template/vocabulary.h"
 #include "core/text.h"
@@ -51,7 +52,11 @@ QString didYouMean(const QString& name, const QStringList& known) {
 class Checker {
  public:
   Checker(QStringView text, const CheckOptions& options, Analysis& out)
-      : text_(text), options_(options), a_(out), lines_(text) {}
+      : text_(text),
+        options_(options),
+        a_(out),
+        unknownFields_(on("unknown-field")),
+        unknownVariables_(on("unknown-variable")) {}
 
   void run() {
     a_.reading = read(text_);
@@ -87,7 +92,12 @@ class Checker {
     a_.findings.push_back({span, findCheck(n)->severity, n, message});
   }
 
-  int lineOf(const Tag& t) const { return lines_.lineOf(t.span.begin) + 1; }
+  // The lines, counted only when a finding or an ignore comment needs them.
+  const LineIndex& lines() const {
+    if (!lines_) lines_.emplace(text_);
+    return *lines_;
+  }
+  int lineOf(const Tag& t) const { return lines().lineOf(t.span.begin) + 1; }
 
   // ---- one tag ----------------------------------------------------------------
 
@@ -136,7 +146,9 @@ class Checker {
       }
       case TagKind::Sql: {
         for (const Attribute& at : t.attributes) {
-          if (at.key.isEmpty() || namesOf(voc.sqlAttributes).contains(at.key)) continue;
+          if (at.key.isEmpty() || std::any_of(voc.sqlAttributes.begin(), voc.sqlAttributes.end(),
+                                              [&](const Word& w) { return w.name == at.key; }))
+            continue;
           report("unknown-attribute", at.keySpan,
                  QStringLiteral("{sql} takes no attribute %1%2")
                      .arg(code(at.key), didYouMean(at.key, namesOf(voc.sqlAttributes))));
@@ -255,27 +267,35 @@ class Checker {
 
   void checkVariables() {
     const Vocabulary& voc = vocabulary();
-    QSet<QString> defined, paging;
+    // Sorted lists, searched by halves: hashing every name used costs more.
+    std::vector<QString> defined, paging;
     for (const Block& b : a_.blocks)
-      if (!b.variable.isEmpty()) defined.insert(b.variable);
+      if (!b.variable.isEmpty() && (defined.empty() || defined.back() != b.variable)) defined.push_back(b.variable);
     for (const Tag& t : a_.reading.tags)
       for (const Attribute& at : t.attributes)
-        if (t.kind == TagKind::Loop && at.key == u"page") paging.insert(at.value.section(u',', 0, 0));
+        if (t.kind == TagKind::Loop && at.key == u"page") paging.push_back(at.value.section(u',', 0, 0));
+    for (std::vector<QString>* names : {&defined, &paging}) {
+      std::sort(names->begin(), names->end());
+      names->erase(std::unique(names->begin(), names->end()), names->end());
+    }
+    auto holds = [](const std::vector<QString>& names, const QString& name) {
+      return std::binary_search(names.begin(), names.end(), name);
+    };
     for (const Tag& t : a_.reading.tags) {
       for (const Variable& v : t.variables) {
         if (!v.valid) continue;
         const PageVariable* page = voc.variable(v.name);
-        if (v.indexed && !page && !defined.contains(v.name)) {
+        if (v.indexed && !page && !holds(defined, v.name)) {
           report("undefined-variable", v.span,
                  QStringLiteral("%1 is used, but no loop or foreach in this file defines it")
                      .arg(code(QStringLiteral("$") + v.name)));
           continue;
         }
-        if (!v.indexed && !page && !defined.contains(v.name) && !paging.contains(v.name))
+        if (unknownVariables_ && !v.indexed && !page && !holds(defined, v.name) && !holds(paging, v.name))
           report("unknown-variable", v.span,
                  QStringLiteral("%1 is neither a variable of the page nor a paging identifier of a loop")
                      .arg(code(QStringLiteral("$") + v.name)));
-        if (!v.keys.isEmpty() && on("unknown-field")) checkField(v, page);
+        if (!v.keys.isEmpty() && unknownFields_) checkField(v, page);
       }
     }
   }
@@ -324,9 +344,9 @@ class Checker {
     if (a_.reading.ignores.empty()) return;
     std::vector<std::pair<int, QStringList>> silenced;
     for (const IgnoreComment& c : a_.reading.ignores)
-      silenced.push_back({lines_.lineOf(qMax<qsizetype>(c.span.begin, c.span.end - 1)) + 1, c.names});
+      silenced.push_back({lines().lineOf(qMax<qsizetype>(c.span.begin, c.span.end - 1)) + 1, c.names});
     std::erase_if(a_.findings, [&](const Finding& f) {
-      const int line = lines_.lineOf(f.span.begin);
+      const int line = lines().lineOf(f.span.begin);
       for (const auto& [l, names] : silenced)
         if (l == line && names.contains(f.name)) return true;
       return false;
@@ -336,7 +356,10 @@ class Checker {
   QStringView text_;
   const CheckOptions& options_;
   Analysis& a_;
-  LineIndex lines_;
+  // The checks off by default, looked up once: most runs leave them off.
+  bool unknownFields_;
+  bool unknownVariables_;
+  mutable std::optional<LineIndex> lines_;
   std::vector<int> stack_;  // open blocks, innermost last
 };
 

@@ -1,5 +1,7 @@
 #include "core/template/reader.h"
 
+#include <algorithm>
+
 namespace zt::tpl {
 
 namespace {
@@ -11,8 +13,44 @@ bool isNameStart(QChar c) {
 bool isNameChar(QChar c) { return isNameStart(c) || (c >= u'0' && c <= u'9'); }
 bool isKeyChar(QChar c) { return isNameChar(c) || c == u'-'; }
 
+// The names, keys and values in tags repeat from tag to tag and from file
+// to file. Each thread keeps the short ones it met last, and a tag shares
+// that copy instead of allocating its own.
+class Words {
+ public:
+  QString operator()(QStringView s) {
+    if (s.isEmpty() || s.size() > kLongest) return s.toString();
+    QString& word = words_[slot(s)];
+    if (word.size() != s.size() || !std::equal(s.begin(), s.end(), word.constBegin())) word = s.toString();
+    return word;
+  }
+  // A list of the one word ($v['title'] has one key), shared the same way.
+  QStringList list(QStringView s) {
+    if (s.isEmpty() || s.size() > kLongest) return {s.toString()};
+    QStringList& list = lists_[slot(s)];
+    if (list.size() != 1 || list.front() != s) list = QStringList{(*this)(s)};
+    return list;
+  }
+
+ private:
+  static constexpr qsizetype kLongest = 32;
+  static constexpr size_t kSlots = 509;
+  static size_t slot(QStringView s) {
+    size_t h = size_t(s.size());
+    for (QChar c : s) h = h * 31 + c.unicode();
+    return h % kSlots;
+  }
+  QString words_[kSlots];
+  QStringList lists_[kSlots];
+};
+
+Words& words() {
+  thread_local Words w;
+  return w;
+}
+
 struct Start {
-  const char16_t* word;  // what follows the brace
+  QStringView word;  // what follows the brace
   TagKind kind;
   bool exact;  // the whole tag: nothing may follow but what the word holds
 };
@@ -38,10 +76,14 @@ bool startOf(QStringView text, qsizetype at, TagKind& kind, qsizetype& wordEnd, 
     exact = false;
     return true;
   }
+  // Most braces in a page open CSS rules and scripts: a character that
+  // starts no tag word ends the look at once.
+  const char16_t first = text[at + 1].unicode();
+  if (first != u'/' && first != u'e' && first != u'l' && first != u'f' && first != u's' && first != u'i') return false;
   const QStringView rest = text.sliced(at + 1);
   for (const Start& s : kStarts) {
-    const QStringView word(s.word);
-    if (!rest.startsWith(word)) continue;
+    const QStringView word = s.word;
+    if (word.front() != first || !rest.startsWith(word)) continue;
     const qsizetype after = at + 1 + word.size();
     if (s.exact) {
       // {/loop} whole; {/loop at a line's end or before a brace is one
@@ -63,7 +105,7 @@ bool startOf(QStringView text, qsizetype at, TagKind& kind, qsizetype& wordEnd, 
 
 // Scans PHP code for variables: $name and its literal keys. String
 // literals are skipped.
-void scanCode(QStringView text, qsizetype from, qsizetype to, std::vector<Variable>& out) {
+void scanCode(QStringView text, qsizetype from, qsizetype to, std::vector<Variable>& out, Words& word) {
   qsizetype i = from;
   while (i < to) {
     const QChar c = text[i];
@@ -84,14 +126,16 @@ void scanCode(QStringView text, qsizetype from, qsizetype to, std::vector<Variab
       v.valid = false;
       while (j < to && isNameChar(text[j])) ++j;
     }
-    v.name = text.sliced(i + 1, j - i - 1).toString();
+    v.name = word(text.sliced(i + 1, j - i - 1));
     v.indexed = j < to && text[j] == u'[';
     // Literal keys: ['key'] or ["key"], one after another.
     while (v.valid && j + 1 < to && text[j] == u'[' && (text[j + 1] == u'\'' || text[j + 1] == u'"')) {
       const QChar q = text[j + 1];
       const qsizetype close = text.sliced(0, to).indexOf(q, j + 2);
       if (close < 0 || close + 1 >= to || text[close + 1] != u']') break;
-      v.keys << text.sliced(j + 2, close - j - 2).toString();
+      const QStringView key = text.sliced(j + 2, close - j - 2);
+      if (v.keys.isEmpty()) v.keys = word.list(key);
+      else v.keys << word(key);
       v.keySpans.push_back({j + 2, close});
       j = close + 2;
     }
@@ -102,7 +146,7 @@ void scanCode(QStringView text, qsizetype from, qsizetype to, std::vector<Variab
 }
 
 // Parses one attribute value at text[i] (just after '='), up to to.
-void readValue(QStringView text, qsizetype& i, qsizetype to, Attribute& a) {
+void readValue(QStringView text, qsizetype& i, qsizetype to, Attribute& a, Words& word) {
   if (i < to && (text[i] == u'"' || text[i] == u'\'')) {
     const QChar q = text[i];
     const qsizetype start = i + 1;
@@ -128,12 +172,13 @@ void readValue(QStringView text, qsizetype& i, qsizetype to, Attribute& a) {
     a.quoting = Quoting::Bare;
     a.valueSpan = {start, i};
   }
-  a.value = text.sliced(a.valueSpan.begin, a.valueSpan.end - a.valueSpan.begin).toString();
+  a.value = word(text.sliced(a.valueSpan.begin, a.valueSpan.end - a.valueSpan.begin));
 }
 
-void readAttributes(QStringView text, Tag& tag) {
+void readAttributes(QStringView text, Tag& tag, Words& word) {
   qsizetype i = tag.body.begin;
   const qsizetype to = tag.body.end;
+  tag.attributes.reserve(4);
   while (i < to) {
     while (i < to && isBlank(text[i])) ++i;
     if (i >= to) break;
@@ -145,12 +190,12 @@ void readAttributes(QStringView text, Tag& tag) {
       while (i < to && !isBlank(text[i])) ++i;
       a.keySpan = {keyStart, keyStart};
       a.valueSpan = {keyStart, i};
-      a.value = text.sliced(keyStart, i - keyStart).toString();
+      a.value = word(text.sliced(keyStart, i - keyStart));
       a.quoting = Quoting::Bare;
       tag.attributes.push_back(std::move(a));
       continue;
     }
-    a.key = text.sliced(keyStart, i - keyStart).toString();
+    a.key = word(text.sliced(keyStart, i - keyStart));
     a.keySpan = {keyStart, i};
     if (i >= to || text[i] != u'=') {
       a.quoting = Quoting::Missing;
@@ -159,15 +204,15 @@ void readAttributes(QStringView text, Tag& tag) {
       continue;
     }
     ++i;
-    readValue(text, i, to, a);
+    readValue(text, i, to, a, word);
     tag.attributes.push_back(std::move(a));
   }
-  for (const Attribute& a : tag.attributes) scanCode(text, a.valueSpan.begin, a.valueSpan.end, tag.variables);
+  for (const Attribute& a : tag.attributes) scanCode(text, a.valueSpan.begin, a.valueSpan.end, tag.variables, word);
 }
 
 // {foreach EXPR as $v} or {foreach EXPR as $k=>$v}: the record variable is
 // the last one; the variables before "as" are used.
-void readForeach(QStringView text, Tag& tag) {
+void readForeach(QStringView text, Tag& tag, Words& word) {
   const QStringView body = text.sliced(tag.body.begin, tag.body.end - tag.body.begin);
   qsizetype as = -1;
   for (qsizetype at = body.lastIndexOf(u"as"); at >= 0; at = at > 0 ? body.lastIndexOf(u"as", at - 1) : -1) {
@@ -179,13 +224,13 @@ void readForeach(QStringView text, Tag& tag) {
     }
   }
   if (as < 0) {
-    scanCode(text, tag.body.begin, tag.body.end, tag.variables);
+    scanCode(text, tag.body.begin, tag.body.end, tag.variables, word);
     return;
   }
   const qsizetype asAt = tag.body.begin + as;
-  scanCode(text, tag.body.begin, asAt, tag.variables);
+  scanCode(text, tag.body.begin, asAt, tag.variables, word);
   std::vector<Variable> defined;
-  scanCode(text, asAt + 2, tag.body.end, defined);
+  scanCode(text, asAt + 2, tag.body.end, defined, word);
   if (!defined.empty()) {
     tag.name = defined.back().name;
     tag.nameSpan = {defined.back().span.begin + 1, defined.back().span.begin + 1 + defined.back().name.size()};
@@ -194,28 +239,28 @@ void readForeach(QStringView text, Tag& tag) {
   }
 }
 
-void readTag(QStringView text, Tag& tag) {
+void readTag(QStringView text, Tag& tag, Words& word) {
   switch (tag.kind) {
     case TagKind::Value:
-    case TagKind::If: scanCode(text, tag.body.begin, tag.body.end, tag.variables); break;
+    case TagKind::If: scanCode(text, tag.body.begin, tag.body.end, tag.variables, word); break;
     case TagKind::Loop:
-    case TagKind::Sql: readAttributes(text, tag); break;
-    case TagKind::Foreach: readForeach(text, tag); break;
+    case TagKind::Sql: readAttributes(text, tag, word); break;
+    case TagKind::Foreach: readForeach(text, tag, word); break;
     case TagKind::Fun: {
       qsizetype i = tag.body.begin;
       while (i < tag.body.end && isBlank(text[i])) ++i;
       const qsizetype start = i;
       while (i < tag.body.end && isNameChar(text[i])) ++i;
-      tag.name = text.sliced(start, i - start).toString();
+      tag.name = word(text.sliced(start, i - start));
       tag.nameSpan = {start, i};
-      scanCode(text, i, tag.body.end, tag.variables);
+      scanCode(text, i, tag.body.end, tag.variables, word);
       break;
     }
     case TagKind::Include: {
       Attribute a;
       a.keySpan = {tag.body.begin, tag.body.begin};
       qsizetype i = tag.body.begin;
-      readValue(text, i, tag.body.end, a);
+      readValue(text, i, tag.body.end, a, word);
       tag.name = a.value;
       tag.nameSpan = a.valueSpan;
       tag.attributes.push_back(std::move(a));
@@ -228,7 +273,13 @@ void readTag(QStringView text, Tag& tag) {
 // <!-- zorvan-tags: ignore NAME[,NAME] -->
 void readIgnores(QStringView text, std::vector<IgnoreComment>& out) {
   static const QString marker = QStringLiteral("zorvan-tags:");
-  for (qsizetype at = text.indexOf(marker); at >= 0; at = text.indexOf(marker, at + 1)) {
+  // Looked for by its first letter, which pages seldom hold.
+  auto find = [&](qsizetype from) {
+    for (qsizetype z = text.indexOf(u'z', from); z >= 0; z = text.indexOf(u'z', z + 1))
+      if (text.sliced(z).startsWith(marker)) return z;
+    return qsizetype(-1);
+  };
+  for (qsizetype at = find(0); at >= 0; at = find(at + 1)) {
     // The comment's opening before the marker, blanks between.
     qsizetype open = at;
     while (open > 0 && (text[open - 1] == u' ' || text[open - 1] == u'\t')) --open;
@@ -315,6 +366,7 @@ bool isVariableName(QStringView name) {
 
 Reading read(QStringView text) {
   Reading r;
+  Words& word = words();
   const qsizetype n = text.size();
   for (qsizetype at = text.indexOf(u'{'); at >= 0 && at < n; at = text.indexOf(u'{', at + 1)) {
     TagKind kind;
@@ -334,15 +386,15 @@ Reading read(QStringView text) {
     // The tag ends at the first }; a line break or a brace before it, or
     // the end of the text, leaves it unterminated.
     qsizetype end = wordEnd;
-    while (end < n) {
-      const QChar c = text[end];
+    for (; end < n; ++end) {
+      const char16_t c = text[end].unicode();
+      if ((c > u'\r' && c < u'{') || c > u'}') continue;  // most characters, told apart by two comparisons
       if (c == u'}' || c == u'{' || c == u'\r' || c == u'\n') break;
-      ++end;
     }
     tag.terminated = end < n && text[end] == u'}';
     tag.body = {wordEnd, end};
     tag.span = {at, tag.terminated ? end + 1 : end};
-    readTag(text, tag);
+    readTag(text, tag, word);
     r.tags.push_back(std::move(tag));
     at = end - 1;  // a brace that stopped an unterminated tag may start the next
   }

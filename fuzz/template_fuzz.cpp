@@ -1,0 +1,107 @@
+// libFuzzer target for the template reader and the checks. The bytes are
+// read as UTF-8, as raw UTF-16 text and as a template file is decoded, and
+// each text is read and checked with every check on, those off by default
+// too. Any place outside the text, a block that points at no tag, or a
+// finding located at a line or column that is not there aborts.
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "core/template/checker.h"
+#include "core/template/files.h"
+#include "core/template/reader.h"
+#include "core/text.h"
+
+using namespace zt;
+
+namespace {
+
+[[noreturn]] void fail(const char* what, qsizetype a, qsizetype b, qsizetype size) {
+  std::fprintf(stderr, "template_fuzz: %s: %lld..%lld in a text of %lld\n", what, qlonglong(a), qlonglong(b),
+               qlonglong(size));
+  std::abort();
+}
+
+void inside(const char* what, tpl::Span s, qsizetype size) {
+  if (s.begin < 0 || s.end < s.begin || s.end > size) fail(what, s.begin, s.end, size);
+}
+
+void tagsInside(const tpl::Reading& r, qsizetype size) {
+  for (const tpl::Tag& t : r.tags) {
+    inside("tag", t.span, size);
+    inside("tag body", t.body, size);
+    inside("tag name", t.nameSpan, size);
+    for (const tpl::Attribute& a : t.attributes) {
+      inside("attribute key", a.keySpan, size);
+      inside("attribute value", a.valueSpan, size);
+      inside("attribute rest", a.rest, size);
+    }
+    for (const tpl::Variable& v : t.variables) {
+      inside("variable", v.span, size);
+      if (qsizetype(v.keySpans.size()) != v.keys.size()) fail("keys and their places differ", 0, 0, size);
+      for (tpl::Span k : v.keySpans) inside("variable key", k, size);
+    }
+  }
+  for (const tpl::IgnoreComment& c : r.ignores) {
+    inside("ignore comment", c.span, size);
+    for (tpl::Span n : c.nameSpans) inside("ignore name", n, size);
+  }
+}
+
+void check(QStringView text) {
+  static const tpl::CheckOptions every = [] {
+    tpl::CheckOptions o;
+    for (const tpl::CheckInfo& c : tpl::checks()) o.enable.insert(QLatin1String(c.name));
+    // Some included files are there, some are not, without touching the disk.
+    o.includeExists = [](const QString& name) { return name.size() % 2 == 0; };
+    return o;
+  }();
+  const qsizetype size = text.size();
+  tagsInside(tpl::read(text), size);
+
+  const tpl::Analysis a = tpl::analyse(text, every);
+  tagsInside(a.reading, size);
+  const auto tags = qsizetype(a.reading.tags.size());
+  const auto blocks = qsizetype(a.blocks.size());
+  for (const tpl::Block& b : a.blocks) {
+    if (b.open < 0 || b.open >= tags) fail("block opening", b.open, b.open, tags);
+    if (b.close < -1 || b.close >= tags) fail("block end", b.close, b.close, tags);
+    if (b.elseTag < -1 || b.elseTag >= tags) fail("block else", b.elseTag, b.elseTag, tags);
+    if (b.parent < -1 || b.parent >= blocks) fail("block parent", b.parent, b.parent, blocks);
+  }
+  for (qsizetype at : {qsizetype(0), size / 2, size})
+    for (int b : tpl::blocksAt(a, at))
+      if (b < 0 || b >= blocks) fail("block at an offset", b, b, blocks);
+
+  for (const tpl::Finding& f : a.findings) inside(qPrintable(f.name), f.span, size);
+  const int lines = LineIndex(text).lineCount();
+  for (const tpl::Located& l : tpl::locate(text, a.findings)) {
+    const qsizetype line = l.start.line, column = l.start.column, endLine = l.end.line, endColumn = l.end.column;
+    if (line < 1 || column < 1 || endLine < 1 || endColumn < 1) fail("line or column below 1", line, column, size);
+    if (line > lines || endLine > lines) fail("line past the last", line, endLine, lines);
+    if (endLine < line || (endLine == line && endColumn < column)) fail("end before start", column, endColumn, size);
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
+  check(QString::fromUtf8(bytes));
+
+  // The bytes as UTF-16 code units, lone surrogates and all.
+  QString units(qsizetype(size / 2), Qt::Uninitialized);
+  if (!units.isEmpty()) std::memcpy(units.data(), data, size_t(units.size()) * 2);
+  check(units);
+
+  const tpl::Decoded d = tpl::decodeTemplate(bytes);
+  if (d.encoding.isEmpty()) {
+    if (d.bad < 0 || d.bad >= qsizetype(size)) fail("the byte that fits no encoding", d.bad, d.bad, qsizetype(size));
+  } else {
+    check(d.text);
+  }
+  return 0;
+}
