@@ -78,16 +78,15 @@ struct Written {
   }
   QSet<QString> variables() const {
     QSet<QString> names;
-    for (const tpl::Block& b : alone.blocks) names.insert(b.variable);
+    for (const tpl::Block& b : alone.blocks) names.insert(b.variable.toString());
     return names;
   }
   QSet<QString> needs() const {
     QSet<QString> names;
     for (const tpl::Finding& f : alone.findings)
       if (f.name == u"undefined-variable" || f.name == u"unknown-variable")
-        for (const tpl::Tag& t : alone.reading.tags)
-          for (const tpl::Variable& v : t.variables)
-            if (v.span.begin == f.span.begin) names.insert(v.name);
+        for (const tpl::Variable& v : alone.reading.variables)
+          if (v.span.begin == f.span.begin) names.insert(alone.reading.view(v.name).toString());
     return names;
   }
   bool sharesInputWith(const Written& other) const {
@@ -116,7 +115,9 @@ std::vector<Written> writeAll() {
         o = runGenerator(g, values);
       }
       if (!o.warnings.isEmpty() || o.box.isEmpty()) continue;
-      all.push_back({&g, second, o.box, tpl::analyse(o.box, everyCheck())});
+      Written w{&g, second, o.box, {}};
+      w.alone = tpl::analyse(w.text, everyCheck());  // refers to w.text, which moves with it
+      all.push_back(std::move(w));
     }
   return all;
 }

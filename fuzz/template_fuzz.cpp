@@ -33,21 +33,25 @@ void tagsInside(const tpl::Reading& r, qsizetype size) {
   for (const tpl::Tag& t : r.tags) {
     inside("tag", t.span, size);
     inside("tag body", t.body, size);
-    inside("tag name", t.nameSpan, size);
-    for (const tpl::Attribute& a : t.attributes) {
-      inside("attribute key", a.keySpan, size);
-      inside("attribute value", a.valueSpan, size);
+    inside("tag name", t.name, size);
+    if (size_t(t.firstAttribute) + t.attributeCount > r.attributes.size() ||
+        size_t(t.firstVariable) + t.variableCount > r.variables.size())
+      fail("a tag's parts outside the lists", t.span.begin, t.span.end, size);
+    for (const tpl::Attribute& a : r.attributesOf(t)) {
+      inside("attribute key", a.key, size);
+      inside("attribute value", a.value, size);
       inside("attribute rest", a.rest, size);
     }
-    for (const tpl::Variable& v : t.variables) {
+    for (const tpl::Variable& v : r.variablesOf(t)) {
       inside("variable", v.span, size);
-      if (qsizetype(v.keySpans.size()) != v.keys.size()) fail("keys and their places differ", 0, 0, size);
-      for (tpl::Span k : v.keySpans) inside("variable key", k, size);
+      inside("variable name", v.name, size);
+      if (size_t(v.firstKey) + size_t(v.keyCount) > r.keys.size()) fail("keys outside the list", 0, 0, size);
+      for (tpl::Span k : r.keysOf(v)) inside("variable key", k, size);
     }
   }
   for (const tpl::IgnoreComment& c : r.ignores) {
     inside("ignore comment", c.span, size);
-    for (tpl::Span n : c.nameSpans) inside("ignore name", n, size);
+    for (tpl::Span n : c.names) inside("ignore name", n, size);
   }
 }
 

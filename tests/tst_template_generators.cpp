@@ -57,10 +57,10 @@ struct Written {
   }
   QSet<QString> variables() const {
     QSet<QString> names;
-    for (const tpl::Block& b : alone.blocks) names.insert(b.variable);
+    for (const tpl::Block& b : alone.blocks) names.insert(b.variable.toString());
     for (const tpl::Tag& t : alone.reading.tags)
-      for (const tpl::Attribute& a : t.attributes)
-        if (t.kind == tpl::TagKind::Loop && a.key == u"page") names.insert(a.value.section(u',', 0, 0));
+      if (const tpl::Attribute* page = alone.reading.attribute(t, u"page"); page && t.kind == tpl::TagKind::Loop)
+        names.insert(alone.reading.view(page->value).toString().section(u',', 0, 0));
     return names;
   }
   // The variables it uses that it does not define itself.
@@ -68,9 +68,8 @@ struct Written {
     QSet<QString> names;
     for (const tpl::Finding& f : alone.findings)
       if (f.name == u"undefined-variable" || f.name == u"unknown-variable")
-        for (const tpl::Tag& t : alone.reading.tags)
-          for (const tpl::Variable& v : t.variables)
-            if (v.span.begin == f.span.begin) names.insert(v.name);
+        for (const tpl::Variable& v : alone.reading.variables)
+          if (v.span.begin == f.span.begin) names.insert(alone.reading.view(v.name).toString());
     return names;
   }
   bool sharesInputWith(const Written& other) const {
@@ -107,8 +106,9 @@ std::vector<Written> writeAll() {
         o = runGenerator(g, values);
       }
       if (!o.warnings.isEmpty() || o.box.isEmpty()) continue;
-      Written w{&g, second, o.box, tpl::analyse(o.box, everyCheck())};
-      if (warned && !w.opens()) continue;  // filled in only to open a loop
+      Written w{&g, second, o.box, {}};
+      w.alone = tpl::analyse(w.text, everyCheck());  // refers to w.text, which moves with it
+      if (warned && !w.opens()) continue;            // filled in only to open a loop
       all.push_back(std::move(w));
     }
   }

@@ -64,10 +64,11 @@ QString snippetText(QStringView text) {
 // holding the value it has now.
 QString withPlaceholders(const QString& text) {
   std::vector<Span> values;
-  for (const Tag& t : read(text).tags)
+  const Reading r = read(text);
+  for (const Tag& t : r.tags)
     if (t.kind == TagKind::Loop || t.kind == TagKind::Sql)
-      for (const Attribute& a : t.attributes)
-        if (a.quoting == Quoting::Closed && !a.key.isEmpty()) values.push_back(a.valueSpan);
+      for (const Attribute& a : r.attributesOf(t))
+        if (a.quoting == Quoting::Closed && a.key.end > a.key.begin) values.push_back(a.value);
   QString out;
   qsizetype at = 0;
   int n = 0;
@@ -102,7 +103,7 @@ QString markdownCode(const QString& text) {
 
 // The innermost block at offset that defines a record variable (loop,
 // foreach, sql), or -1; with a name, the innermost one defining that name.
-int recordBlock(const Analysis& a, qsizetype at, const QString& name = {}) {
+int recordBlock(const Analysis& a, qsizetype at, QStringView name = {}) {
   int found = -1;
   for (int b : blocksAt(a, at)) {
     const Block& block = a.blocks[size_t(b)];
@@ -525,7 +526,7 @@ QJsonValue LanguageServer::completion(const Document& d, const QJsonObject& para
     const QString end = closed ? QString() : QStringLiteral("}");
     const int b = recordBlock(a, at);
     if (b >= 0) {
-      const QString var = a.blocks[size_t(b)].variable;
+      const QString var = a.blocks[size_t(b)].variable.toString();
       const Table* t = tableOf(a, b);
       const QString where =
           QStringLiteral("%1 — %2").arg(var, tagText(text, a.reading.tags[size_t(a.blocks[size_t(b)].open)]));
@@ -579,7 +580,7 @@ QJsonValue LanguageServer::completion(const Document& d, const QJsonObject& para
   const qsizetype from = afterBrace ? wordStart - 1 : wordStart;
   // The loop the cursor stands in names the record of field tags.
   const int b = recordBlock(a, at);
-  const QString var = b >= 0 ? a.blocks[size_t(b)].variable : QString();
+  const QString var = b >= 0 ? a.blocks[size_t(b)].variable.toString() : QString();
   const QString brk = documentBreak(text);
   Written& written = Written::get();
   const std::vector<QString>& texts = written.texts(var);
@@ -626,46 +627,52 @@ QJsonValue LanguageServer::hover(const Document& d, qsizetype at) {
     Span span = t.span;
     const Vocabulary& voc = vocabulary();
     // A field of a record or of a page variable.
-    for (const Variable& v : t.variables) {
+    const Reading& r = a.reading;
+    for (const Variable& v : r.variablesOf(t)) {
       if (!(at >= v.span.begin && at < qMax(v.span.end, v.span.begin + 1))) continue;
       span = v.span;
-      const int b = v.valid ? recordBlock(a, v.span.begin, v.name) : -1;
-      const PageVariable* page = voc.variable(v.name);
+      const QString name = r.view(v.name).toString();
+      const QString key = r.firstKey(v).toString();
+      const int b = v.valid ? recordBlock(a, v.span.begin, name) : -1;
+      const PageVariable* page = voc.variable(name);
       if (b >= 0) {
         const Tag& open = a.reading.tags[size_t(a.blocks[size_t(b)].open)];
         const Table* table = tableOf(a, b);
-        const Word* field = table && !v.keys.isEmpty() ? table->field(v.keys.front()) : nullptr;
+        const Word* field = table && v.keyCount ? table->field(key) : nullptr;
         value = field ? describe(named(*field)) + QStringLiteral("\n\n") : QString();
-        if (!v.keys.isEmpty())
-          value += table ? QStringLiteral("`%1`（%2）的字段 `%3`")
-                               .arg(table->word.name, named(table->word).chinese, v.keys.front())
-                         : QStringLiteral("`%1` 的字段 `%2`").arg(a.blocks[size_t(b)].source, v.keys.front());
+        if (v.keyCount)
+          value += table
+                       ? QStringLiteral("`%1`（%2）的字段 `%3`").arg(table->word.name, named(table->word).chinese, key)
+                       : QStringLiteral("`%1` 的字段 `%2`").arg(a.blocks[size_t(b)].source.toString(), key);
         value += QStringLiteral("；`$%1` 由第 %2 行的 `%3` 定义。")
-                     .arg(v.name)
+                     .arg(name)
                      .arg(d.lines().lineOf(open.span.begin) + 1)
                      .arg(tagText(text, open));
       } else if (page) {
-        const Word* field = !v.keys.isEmpty() ? page->field(v.keys.front()) : nullptr;
-        value = field ? describe(named(*field)) + QStringLiteral("\n\n页面变量 `$%1`（%2）的字段 `%3`。")
-                                                      .arg(v.name, named(page->word).chinese, v.keys.front())
-                      : describe(named(page->word)) + QStringLiteral("\n\n页面变量 `$%1`。").arg(v.name);
+        const Word* field = v.keyCount ? page->field(key) : nullptr;
+        value =
+            field
+                ? describe(named(*field)) +
+                      QStringLiteral("\n\n页面变量 `$%1`（%2）的字段 `%3`。").arg(name, named(page->word).chinese, key)
+                : describe(named(page->word)) + QStringLiteral("\n\n页面变量 `$%1`。").arg(name);
       }
       break;
     }
     if (value.isEmpty() && t.kind == TagKind::Loop) {
-      const Table* table = voc.table(loopTable(t));
-      for (const Attribute& at2 : t.attributes)
-        if (table && at2.keySpan.contains(at))
-          if (const Word* w = table->attribute(at2.key)) {
+      const Table* table = voc.table(loopTable(r, t));
+      for (const Attribute& at2 : r.attributesOf(t))
+        if (table && at2.key.contains(at))
+          if (const Word* w = table->attribute(r.view(at2.key))) {
             value = describe(named(*w)) + QStringLiteral("\n\n循环属性 `%1`。").arg(w->name);
-            span = at2.keySpan;
+            span = at2.key;
           }
       if (value.isEmpty() && table)
-        value = describe(named(table->word)) +
-                QStringLiteral("\n\n循环读取表 `%1`，记录名 `$%2`。").arg(table->word.name, loopVariable(t));
+        value =
+            describe(named(table->word)) +
+            QStringLiteral("\n\n循环读取表 `%1`，记录名 `$%2`。").arg(table->word.name, loopVariable(r, t).toString());
     }
     if (value.isEmpty() && t.kind == TagKind::Fun)
-      if (const Word* f = voc.function(t.name))
+      if (const Word* f = voc.function(r.view(t.name)))
         value = describe(named(*f)) + QStringLiteral("\n\n函数 `%1`。").arg(f->name);
     if (value.isEmpty() && endsBlock(t.kind))
       for (const Block& b : a.blocks)
@@ -675,7 +682,7 @@ QJsonValue LanguageServer::hover(const Document& d, qsizetype at) {
                       .arg(d.lines().lineOf(open.span.begin) + 1)
                       .arg(tagText(text, open));
         }
-    if (const Generator* g = Written::get().writerOf(tagText(text, t)); g && (value.isEmpty() || t.variables.empty()))
+    if (const Generator* g = Written::get().writerOf(tagText(text, t)); g && (value.isEmpty() || !t.variableCount))
       value = QStringLiteral("**%1** — %2 › %3")
                   .arg(shownCaption(g->row->caption), shownCaption(pages()[g->page].caption), shownCaption(g->group)) +
               (value.isEmpty() ? QString() : QStringLiteral("\n\n") + value);
@@ -692,8 +699,8 @@ QJsonValue LanguageServer::definition(const Document& d, qsizetype at) {
     const Tag& t = a.reading.tags[size_t(i)];
     if (t.kind == TagKind::Include) {
       const QString folder = d.folder();
-      if (folder.isEmpty() || t.name.isEmpty()) return QJsonValue::Null;
-      const QString path = QDir(folder).filePath(t.name);
+      if (folder.isEmpty() || t.name.end == t.name.begin) return QJsonValue::Null;
+      const QString path = QDir(folder).filePath(a.reading.view(t.name).toString());
       if (!QFileInfo(path).isFile()) return QJsonValue::Null;
       return QJsonObject{{"uri", QUrl::fromLocalFile(QDir::cleanPath(path)).toString()},
                          {"range", QJsonObject{{"start", QJsonObject{{"line", 0}, {"character", 0}}},
@@ -705,9 +712,9 @@ QJsonValue LanguageServer::definition(const Document& d, qsizetype at) {
     if (endsBlock(t.kind) || t.kind == TagKind::Else)
       for (const Block& b : a.blocks)
         if (b.close == i || b.elseTag == i) return location(a.reading.tags[size_t(b.open)]);
-    for (const Variable& v : t.variables)
+    for (const Variable& v : a.reading.variablesOf(t))
       if (v.valid && at >= v.span.begin && at < v.span.end)
-        if (const int b = recordBlock(a, v.span.begin, v.name); b >= 0)
+        if (const int b = recordBlock(a, v.span.begin, a.reading.view(v.name)); b >= 0)
           return location(a.reading.tags[size_t(a.blocks[size_t(b)].open)]);
     return QJsonValue::Null;
   }
@@ -751,7 +758,7 @@ QJsonValue LanguageServer::symbols(const Document& d) {
                     {"kind", kindOf(b)},
                     {"range", range(d, open.span.begin, end(b))},
                     {"selectionRange", range(d, open.span.begin, open.span.end)}};
-      if (!b.variable.isEmpty()) s["detail"] = QStringLiteral("$") + b.variable;
+      if (!b.variable.isEmpty()) s["detail"] = u'$' + b.variable.toString();
       const QJsonArray inner = children(i);
       if (!inner.isEmpty()) s["children"] = inner;
       list.append(s);

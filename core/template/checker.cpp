@@ -101,84 +101,87 @@ class Checker {
 
   // ---- one tag ----------------------------------------------------------------
 
+  QStringView view(Span s) const { return a_.reading.view(s); }
+  QString str(Span s) const { return view(s).toString(); }
+
   void checkTag(int index) {
-    const Tag& t = a_.reading.tags[size_t(index)];
+    const Reading& r = a_.reading;
+    const Tag& t = r.tags[size_t(index)];
     if (!t.terminated) {
       report("unterminated-tag", t.span,
              QStringLiteral("%1 is never closed with `}`")
                  .arg(code(shortened(text_.sliced(t.span.begin, t.span.end - t.span.begin).toString(), 30))));
     }
-    for (const Attribute& at : t.attributes) {
-      const QString key = at.key.isEmpty() ? tagWord(t.kind) : at.key;
+    for (const Attribute& at : r.attributesOf(t)) {
+      if (at.quoting != Quoting::EndsEarly && at.quoting != Quoting::Unclosed) continue;
+      const QString key = at.key.begin == at.key.end ? tagWord(t.kind) : str(at.key);
       if (at.quoting == Quoting::EndsEarly)
-        report("quote-ends-early", {at.keySpan.begin, at.rest.end},
+        report("quote-ends-early", {at.key.begin, at.rest.end},
                QStringLiteral("the quote of %1 closes before %2: a quote inside a value must be the other kind")
-                   .arg(code(key), code(text_.sliced(at.rest.begin, at.rest.end - at.rest.begin).toString())));
-      else if (at.quoting == Quoting::Unclosed)
-        report("unclosed-quote", {at.keySpan.begin, at.valueSpan.end},
+                   .arg(code(key), code(str(at.rest))));
+      else
+        report("unclosed-quote", {at.key.begin, at.value.end},
                QStringLiteral("the quote of %1 never closes").arg(code(key)));
     }
-    for (const Variable& v : t.variables)
+    for (const Variable& v : r.variablesOf(t))
       if (!v.valid)
-        report("bad-variable", v.span,
-               QStringLiteral("%1 is no valid variable name").arg(code(QStringLiteral("$") + v.name)));
+        report("bad-variable", v.span, QStringLiteral("%1 is no valid variable name").arg(code(u'$' + str(v.name))));
     const Vocabulary& voc = vocabulary();
     switch (t.kind) {
       case TagKind::Loop: {
-        const Attribute* tableAttr = nullptr;
-        for (const Attribute& at : t.attributes)
-          if (at.key == u"table") tableAttr = &at;
-        const Table* table = tableAttr ? voc.table(tableAttr->value) : nullptr;
+        const Attribute* tableAttr = r.attribute(t, u"table");
+        const Table* table = tableAttr ? voc.table(view(tableAttr->value)) : nullptr;
         if (tableAttr && !table && tableAttr->quoting != Quoting::Unclosed)
-          report("unknown-table", tableAttr->valueSpan,
+          report("unknown-table", tableAttr->value,
                  QStringLiteral("no table %1%2")
-                     .arg(code(tableAttr->value), didYouMean(tableAttr->value, namesOf(voc.tables))));
+                     .arg(code(str(tableAttr->value)), didYouMean(str(tableAttr->value), namesOf(voc.tables))));
         if (table) {
-          for (const Attribute& at : t.attributes) {
-            if (at.key.isEmpty() || table->attribute(at.key)) continue;
-            report("unknown-attribute", at.keySpan,
+          for (const Attribute& at : r.attributesOf(t)) {
+            if (at.key.begin == at.key.end || table->attribute(view(at.key))) continue;
+            report("unknown-attribute", at.key,
                    QStringLiteral("a loop over %1 takes no attribute %2%3")
-                       .arg(code(table->word.name), code(at.key), didYouMean(at.key, namesOf(table->attributes))));
+                       .arg(code(table->word.name), code(str(at.key)),
+                            didYouMean(str(at.key), namesOf(table->attributes))));
           }
         }
         checkAsName(t);
         break;
       }
       case TagKind::Sql: {
-        for (const Attribute& at : t.attributes) {
-          if (at.key.isEmpty() || std::any_of(voc.sqlAttributes.begin(), voc.sqlAttributes.end(),
-                                              [&](const Word& w) { return w.name == at.key; }))
+        for (const Attribute& at : r.attributesOf(t)) {
+          if (at.key.begin == at.key.end || std::any_of(voc.sqlAttributes.begin(), voc.sqlAttributes.end(),
+                                                        [&](const Word& w) { return same(w.name, view(at.key)); }))
             continue;
-          report("unknown-attribute", at.keySpan,
+          report("unknown-attribute", at.key,
                  QStringLiteral("{sql} takes no attribute %1%2")
-                     .arg(code(at.key), didYouMean(at.key, namesOf(voc.sqlAttributes))));
+                     .arg(code(str(at.key)), didYouMean(str(at.key), namesOf(voc.sqlAttributes))));
         }
         checkAsName(t);
         break;
       }
       case TagKind::Foreach:
-        if (!t.name.isNull() && !isVariableName(t.name) && t.terminated)
-          report("bad-variable", t.nameSpan,
-                 QStringLiteral("%1 is no valid variable name").arg(code(QStringLiteral("$") + t.name)));
+        if (t.named && !isVariableName(view(t.name)) && t.terminated)
+          report("bad-variable", t.name, QStringLiteral("%1 is no valid variable name").arg(code(u'$' + str(t.name))));
         break;
       case TagKind::Fun:
-        if (!t.name.isEmpty() && !voc.function(t.name))
-          report("unknown-function", t.nameSpan,
-                 QStringLiteral("no function %1%2").arg(code(t.name), didYouMean(t.name, namesOf(voc.functions))));
+        if (t.name.begin != t.name.end && !voc.function(view(t.name)))
+          report("unknown-function", t.name,
+                 QStringLiteral("no function %1%2")
+                     .arg(code(str(t.name)), didYouMean(str(t.name), namesOf(voc.functions))));
         break;
       case TagKind::Include:
-        if (options_.includeExists && !t.name.isEmpty() && t.terminated && !t.attributes.empty() &&
-            t.attributes.front().quoting != Quoting::Unclosed && !options_.includeExists(t.name))
-          report("missing-include", t.nameSpan, QStringLiteral("the included file %1 is not found").arg(code(t.name)));
+        if (options_.includeExists && t.name.begin != t.name.end && t.terminated && t.attributeCount &&
+            r.attributesOf(t).front().quoting != Quoting::Unclosed && !options_.includeExists(str(t.name)))
+          report("missing-include", t.name, QStringLiteral("the included file %1 is not found").arg(code(str(t.name))));
         break;
       default: break;
     }
   }
 
   void checkAsName(const Tag& t) {
-    for (const Attribute& at : t.attributes)
-      if (at.key == u"as" && at.quoting != Quoting::Unclosed && !isVariableName(at.value))
-        report("bad-variable", at.valueSpan, QStringLiteral("as=\"%1\" names no valid variable").arg(at.value));
+    const Attribute* as = a_.reading.attribute(t, u"as");
+    if (as && as->quoting != Quoting::Unclosed && !isVariableName(view(as->value)))
+      report("bad-variable", as->value, QStringLiteral("as=\"%1\" names no valid variable").arg(str(as->value)));
   }
 
   // ---- blocks -----------------------------------------------------------------
@@ -192,13 +195,13 @@ class Checker {
       b.open = index;
       b.parent = stack_.empty() ? -1 : stack_.back();
       if (t.kind == TagKind::Loop) {
-        b.variable = loopVariable(t);
-        b.source = loopTable(t);
+        b.variable = loopVariable(a_.reading, t);
+        b.source = loopTable(a_.reading, t);
       } else if (t.kind == TagKind::Sql) {
-        b.variable = loopVariable(t);
-        b.source = QStringLiteral("sql");
+        b.variable = loopVariable(a_.reading, t);
+        b.source = u"sql";
       } else if (t.kind == TagKind::Foreach) {
-        b.variable = t.name;
+        b.variable = t.named ? view(t.name) : QStringView();
         b.source = foreachSource(t);
       }
       a_.blocks.push_back(b);
@@ -244,7 +247,7 @@ class Checker {
     stack_.erase(stack_.begin() + at);
   }
 
-  QString foreachSource(const Tag& t) const {
+  QStringView foreachSource(const Tag& t) const {
     // What stands before "as": $lists, or fields_info(11).
     QStringView before = text_.sliced(t.body.begin, t.body.end - t.body.begin);
     if (const qsizetype as = before.lastIndexOf(u" as"); as >= 0) before = before.first(as);
@@ -252,58 +255,65 @@ class Checker {
     if (before.startsWith(u'$')) before = before.sliced(1);
     qsizetype n = 0;
     while (n < before.size() && (before[n].isLetterOrNumber() || before[n] == u'_')) ++n;
-    return before.first(n).toString();
+    return before.first(n);
   }
 
   // ---- variables ----------------------------------------------------------------
 
   // The innermost block at offset that defines name, or -1.
-  int definingBlock(qsizetype offset, const QString& name) const {
+  int definingBlock(qsizetype offset, QStringView name) const {
     int found = -1;
     for (int b : blocksAt(a_, offset))
-      if (a_.blocks[size_t(b)].variable == name) found = b;
+      if (same(a_.blocks[size_t(b)].variable, name)) found = b;
     return found;
   }
 
   void checkVariables() {
+    const Reading& r = a_.reading;
     const Vocabulary& voc = vocabulary();
     // Sorted lists, searched by halves: hashing every name used costs more.
-    std::vector<QString> defined, paging;
+    std::vector<QStringView> defined, paging;
     for (const Block& b : a_.blocks)
-      if (!b.variable.isEmpty() && (defined.empty() || defined.back() != b.variable)) defined.push_back(b.variable);
-    for (const Tag& t : a_.reading.tags)
-      for (const Attribute& at : t.attributes)
-        if (t.kind == TagKind::Loop && at.key == u"page") paging.push_back(at.value.section(u',', 0, 0));
-    for (std::vector<QString>* names : {&defined, &paging}) {
-      std::sort(names->begin(), names->end());
-      names->erase(std::unique(names->begin(), names->end()), names->end());
+      if (!b.variable.isEmpty() && (defined.empty() || !same(defined.back(), b.variable)))
+        defined.push_back(b.variable);
+    if (unknownVariables_)
+      for (const Tag& t : r.tags)
+        if (t.kind == TagKind::Loop)
+          if (const Attribute* page = r.attribute(t, u"page")) {
+            const QStringView value = view(page->value);
+            const qsizetype comma = value.indexOf(u',');
+            paging.push_back(comma < 0 ? value : value.first(comma));
+          }
+    for (std::vector<QStringView>* names : {&defined, &paging}) {
+      std::sort(names->begin(), names->end(), before);
+      names->erase(std::unique(names->begin(), names->end(), same), names->end());
     }
-    auto holds = [](const std::vector<QString>& names, const QString& name) {
-      return std::binary_search(names.begin(), names.end(), name);
+    auto holds = [](const std::vector<QStringView>& names, QStringView name) {
+      return std::binary_search(names.begin(), names.end(), name, before);
     };
-    for (const Tag& t : a_.reading.tags) {
-      for (const Variable& v : t.variables) {
-        if (!v.valid) continue;
-        const PageVariable* page = voc.variable(v.name);
-        if (v.indexed && !page && !holds(defined, v.name)) {
-          report("undefined-variable", v.span,
-                 QStringLiteral("%1 is used, but no loop or foreach in this file defines it")
-                     .arg(code(QStringLiteral("$") + v.name)));
-          continue;
-        }
-        if (unknownVariables_ && !v.indexed && !page && !holds(defined, v.name) && !holds(paging, v.name))
-          report("unknown-variable", v.span,
-                 QStringLiteral("%1 is neither a variable of the page nor a paging identifier of a loop")
-                     .arg(code(QStringLiteral("$") + v.name)));
-        if (!v.keys.isEmpty() && unknownFields_) checkField(v, page);
+    for (const Variable& v : r.variables) {
+      if (!v.valid) continue;
+      const QStringView name = view(v.name);
+      const PageVariable* page = voc.variable(name);
+      if (v.indexed && !page && !holds(defined, name)) {
+        report(
+            "undefined-variable", v.span,
+            QStringLiteral("%1 is used, but no loop or foreach in this file defines it").arg(code(u'$' + str(v.name))));
+        continue;
       }
+      if (unknownVariables_ && !v.indexed && !page && !holds(defined, name) && !holds(paging, name))
+        report("unknown-variable", v.span,
+               QStringLiteral("%1 is neither a variable of the page nor a paging identifier of a loop")
+                   .arg(code(u'$' + str(v.name))));
+      if (v.keyCount && unknownFields_) checkField(v, page);
     }
   }
 
   void checkField(const Variable& v, const PageVariable* page) {
     const Vocabulary& voc = vocabulary();
-    const QString& key = v.keys.front();
-    const int b = definingBlock(v.span.begin, v.name);
+    const QStringView key = a_.reading.firstKey(v);
+    const Span keySpan = a_.reading.keys[size_t(v.firstKey)];
+    const int b = definingBlock(v.span.begin, view(v.name));
     if (b >= 0) {
       const Block& block = a_.blocks[size_t(b)];
       const Tag& open = openTag(b);
@@ -311,26 +321,26 @@ class Checker {
                            : open.kind == TagKind::Foreach ? voc.foreachSource(block.source)
                                                            : nullptr;
       if (!table || table->anyField || table->field(key)) return;
-      report("unknown-field", v.keySpans.front(),
-             QStringLiteral("a record of %1 has no field %2%3")
-                 .arg(code(table->word.name), code(key), didYouMean(key, namesOf(table->fields))));
+      report(
+          "unknown-field", keySpan,
+          QStringLiteral("a record of %1 has no field %2%3")
+              .arg(code(table->word.name), code(key.toString()), didYouMean(key.toString(), namesOf(table->fields))));
       return;
     }
     if (!page || page->anyField || page->field(key)) return;
-    report("unknown-field", v.keySpans.front(),
+    report("unknown-field", keySpan,
            QStringLiteral("%1 has no field %2%3")
-               .arg(code(QStringLiteral("$") + v.name), code(key), didYouMean(key, namesOf(page->fields))));
+               .arg(code(u'$' + str(v.name)), code(key.toString()), didYouMean(key.toString(), namesOf(page->fields))));
   }
 
   // ---- ignore comments ----------------------------------------------------------
 
   void checkIgnoreComments() {
     for (const IgnoreComment& c : a_.reading.ignores)
-      for (size_t i = 0; i < size_t(c.names.size()); ++i)
-        if (!findCheck(c.names.at(qsizetype(i))))
-          report("unknown-check", c.nameSpans[i],
-                 QStringLiteral("no check is named %1%2")
-                     .arg(code(c.names[qsizetype(i)]), didYouMean(c.names[qsizetype(i)], checkNames())));
+      for (Span name : c.names)
+        if (!findCheck(view(name)))
+          report("unknown-check", name,
+                 QStringLiteral("no check is named %1%2").arg(code(str(name)), didYouMean(str(name), checkNames())));
   }
 
   static QStringList checkNames() {
@@ -343,8 +353,11 @@ class Checker {
   void applyIgnoreComments() {
     if (a_.reading.ignores.empty()) return;
     std::vector<std::pair<int, QStringList>> silenced;
-    for (const IgnoreComment& c : a_.reading.ignores)
-      silenced.push_back({lines().lineOf(qMax<qsizetype>(c.span.begin, c.span.end - 1)) + 1, c.names});
+    for (const IgnoreComment& c : a_.reading.ignores) {
+      QStringList names;
+      for (Span name : c.names) names << str(name);
+      silenced.push_back({lines().lineOf(qMax<qsizetype>(c.span.begin, c.span.end - 1)) + 1, names});
+    }
     std::erase_if(a_.findings, [&](const Finding& f) {
       const int line = lines().lineOf(f.span.begin);
       for (const auto& [l, names] : silenced)

@@ -47,10 +47,14 @@ struct Block {
   int close = -1;    // -1: never closed
   int parent = -1;   // the block it stands in, -1 at the top
   int elseTag = -1;  // {if}: its {else}
-  QString variable;  // the record variable it defines (loop, foreach, sql)
-  QString source;    // the table a {loop} reads, what a {foreach} goes over
+  // The record variable it defines (loop, foreach, sql) and the table a
+  // {loop} reads or what a {foreach} goes over: parts of the text, or "v"
+  // and "sql" where the text names none.
+  QStringView variable;
+  QStringView source;
 };
 
+// The analysis of a text refers to it: the text must outlive it.
 struct Analysis {
   Reading reading;
   std::vector<Block> blocks;      // in the order they open

@@ -1,6 +1,9 @@
 #include "core/template/reader.h"
 
 #include <algorithm>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace zt::tpl {
 
@@ -13,40 +16,45 @@ bool isNameStart(QChar c) {
 bool isNameChar(QChar c) { return isNameStart(c) || (c >= u'0' && c <= u'9'); }
 bool isKeyChar(QChar c) { return isNameChar(c) || c == u'-'; }
 
-// The names, keys and values in tags repeat from tag to tag and from file
-// to file. Each thread keeps the short ones it met last, and a tag shares
-// that copy instead of allocating its own.
-class Words {
- public:
-  QString operator()(QStringView s) {
-    if (s.isEmpty() || s.size() > kLongest) return s.toString();
-    QString& word = words_[slot(s)];
-    if (word.size() != s.size() || !std::equal(s.begin(), s.end(), word.constBegin())) word = s.toString();
-    return word;
+// Where c is next from at on, or n. Pages are long stretches of HTML
+// between braces: eight characters are looked at a time.
+qsizetype nextOf(const char16_t* p, qsizetype at, qsizetype n, char16_t c) {
+#if defined(__SSE2__)
+  const __m128i brace = _mm_set1_epi16(short(c));
+  for (; at + 8 <= n; at += 8) {
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
+    if (const int hits = _mm_movemask_epi8(_mm_cmpeq_epi16(chunk, brace))) return at + __builtin_ctz(hits) / 2;
   }
-  // A list of the one word ($v['title'] has one key), shared the same way.
-  QStringList list(QStringView s) {
-    if (s.isEmpty() || s.size() > kLongest) return {s.toString()};
-    QStringList& list = lists_[slot(s)];
-    if (list.size() != 1 || list.front() != s) list = QStringList{(*this)(s)};
-    return list;
-  }
+#endif
+  while (at < n && p[at] != c) ++at;
+  return at;
+}
 
- private:
-  static constexpr qsizetype kLongest = 32;
-  static constexpr size_t kSlots = 509;
-  static size_t slot(QStringView s) {
-    size_t h = size_t(s.size());
-    for (QChar c : s) h = h * 31 + c.unicode();
-    return h % kSlots;
+// Where a tag's body stops: at }, or at a brace or line break that leaves
+// the tag unterminated, or at n.
+qsizetype tagEnd(const char16_t* p, qsizetype at, qsizetype n) {
+#if defined(__SSE2__)
+  const __m128i close = _mm_set1_epi16(u'}'), open = _mm_set1_epi16(u'{');
+  const __m128i cr = _mm_set1_epi16(u'\r'), lf = _mm_set1_epi16(u'\n');
+  for (; at + 8 <= n; at += 8) {
+    const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
+    const __m128i stops = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(c, close), _mm_cmpeq_epi16(c, open)),
+                                       _mm_or_si128(_mm_cmpeq_epi16(c, cr), _mm_cmpeq_epi16(c, lf)));
+    if (const int hits = _mm_movemask_epi8(stops)) return at + __builtin_ctz(hits) / 2;
   }
-  QString words_[kSlots];
-  QStringList lists_[kSlots];
-};
+#endif
+  for (; at < n; ++at) {
+    const char16_t c = p[at];
+    if (c == u'}' || c == u'{' || c == u'\r' || c == u'\n') break;
+  }
+  return at;
+}
 
-Words& words() {
-  thread_local Words w;
-  return w;
+// Where c is next in p[at..to), or -1.
+qsizetype find(const char16_t* p, qsizetype at, qsizetype to, char16_t c) {
+  for (; at < to; ++at)
+    if (p[at] == c) return at;
+  return -1;
 }
 
 struct Start {
@@ -83,7 +91,7 @@ bool startOf(QStringView text, qsizetype at, TagKind& kind, qsizetype& wordEnd, 
   const QStringView rest = text.sliced(at + 1);
   for (const Start& s : kStarts) {
     const QStringView word = s.word;
-    if (word.front() != first || !rest.startsWith(word)) continue;
+    if (word.front() != first || rest.size() < word.size() || !same(rest.first(word.size()), word)) continue;
     const qsizetype after = at + 1 + word.size();
     if (s.exact) {
       // {/loop} whole; {/loop at a line's end or before a brace is one
@@ -103,180 +111,188 @@ bool startOf(QStringView text, qsizetype at, TagKind& kind, qsizetype& wordEnd, 
   return false;
 }
 
-// Scans PHP code for variables: $name and its literal keys. String
-// literals are skipped.
-void scanCode(QStringView text, qsizetype from, qsizetype to, std::vector<Variable>& out, Words& word) {
-  qsizetype i = from;
-  while (i < to) {
-    const QChar c = text[i];
-    if (c == u'\'' || c == u'"') {
-      const qsizetype close = text.sliced(0, to).indexOf(c, i + 1);
-      i = close < 0 ? to : close + 1;
-      continue;
-    }
-    if (c != u'$') {
-      ++i;
-      continue;
-    }
-    Variable v;
-    qsizetype j = i + 1;
-    if (j < to && isNameStart(text[j])) {
-      while (j < to && isNameChar(text[j])) ++j;
-    } else {
-      v.valid = false;
-      while (j < to && isNameChar(text[j])) ++j;
-    }
-    v.name = word(text.sliced(i + 1, j - i - 1));
-    v.indexed = j < to && text[j] == u'[';
-    // Literal keys: ['key'] or ["key"], one after another.
-    while (v.valid && j + 1 < to && text[j] == u'[' && (text[j + 1] == u'\'' || text[j + 1] == u'"')) {
-      const QChar q = text[j + 1];
-      const qsizetype close = text.sliced(0, to).indexOf(q, j + 2);
-      if (close < 0 || close + 1 >= to || text[close + 1] != u']') break;
-      const QStringView key = text.sliced(j + 2, close - j - 2);
-      if (v.keys.isEmpty()) v.keys = word.list(key);
-      else v.keys << word(key);
-      v.keySpans.push_back({j + 2, close});
-      j = close + 2;
-    }
-    v.span = {i, j};
-    out.push_back(std::move(v));
-    i = j > i + 1 ? j : i + 1;
-  }
-}
+// Reads one tag's parts into the reading's flat lists.
+class TagReader {
+ public:
+  TagReader(QStringView text, Reading& r) : text_(text), p_(text.utf16()), r_(r) {}
 
-// Parses one attribute value at text[i] (just after '='), up to to.
-void readValue(QStringView text, qsizetype& i, qsizetype to, Attribute& a, Words& word) {
-  if (i < to && (text[i] == u'"' || text[i] == u'\'')) {
-    const QChar q = text[i];
-    const qsizetype start = i + 1;
-    const qsizetype close = text.sliced(0, to).indexOf(q, start);
-    if (close < 0) {
-      a.quoting = Quoting::Unclosed;
-      a.valueSpan = {start, to};
-      i = to;
-    } else {
-      a.valueSpan = {start, close};
+  void read(Tag& tag) {
+    tag.firstAttribute = int(r_.attributes.size());
+    tag.firstVariable = int(r_.variables.size());
+    switch (tag.kind) {
+      case TagKind::Value:
+      case TagKind::If: scanCode(tag.body.begin, tag.body.end); break;
+      case TagKind::Loop:
+      case TagKind::Sql: readAttributes(tag); break;
+      case TagKind::Foreach: readForeach(tag); break;
+      case TagKind::Fun: {
+        qsizetype i = tag.body.begin;
+        while (i < tag.body.end && isBlank(text_[i])) ++i;
+        const qsizetype start = i;
+        while (i < tag.body.end && isNameChar(text_[i])) ++i;
+        tag.name = {start, i};
+        scanCode(i, tag.body.end);
+        break;
+      }
+      case TagKind::Include: {
+        Attribute a;
+        a.key = {tag.body.begin, tag.body.begin};
+        qsizetype i = tag.body.begin;
+        readValue(i, tag.body.end, a);
+        tag.name = a.value;
+        r_.attributes.push_back(a);
+        break;
+      }
+      default: break;
+    }
+    tag.attributeCount = (unsigned short)qMin<size_t>(r_.attributes.size() - size_t(tag.firstAttribute), 0xFFFF);
+    tag.variableCount = (unsigned short)qMin<size_t>(r_.variables.size() - size_t(tag.firstVariable), 0xFFFF);
+  }
+
+ private:
+  // Scans PHP code for variables: $name and its literal keys. String
+  // literals are skipped.
+  void scanCode(qsizetype from, qsizetype to) {
+    const char16_t* p = p_;
+    qsizetype i = from;
+    while (i < to) {
+      const char16_t c = p[i];
+      if (c == u'\'' || c == u'"') {
+        const qsizetype close = find(p, i + 1, to, c);
+        i = close < 0 ? to : close + 1;
+        continue;
+      }
+      if (c != u'$') {
+        ++i;
+        continue;
+      }
+      Variable v;
+      qsizetype j = i + 1;
+      v.valid = j < to && isNameStart(QChar(p[j]));
+      while (j < to && isNameChar(QChar(p[j]))) ++j;
+      v.name = {i + 1, j};
+      v.indexed = j < to && p[j] == u'[';
+      v.firstKey = int(r_.keys.size());
+      // Literal keys: ['key'] or ["key"], one after another.
+      while (v.valid && j + 1 < to && p[j] == u'[' && (p[j + 1] == u'\'' || p[j + 1] == u'"')) {
+        const qsizetype close = find(p, j + 2, to, p[j + 1]);
+        if (close < 0 || close + 1 >= to || p[close + 1] != u']') break;
+        r_.keys.push_back({j + 2, close});
+        ++v.keyCount;
+        j = close + 2;
+      }
+      v.span = {i, j};
+      r_.variables.push_back(v);
+      i = j > i + 1 ? j : i + 1;
+    }
+  }
+
+  // One attribute value at text[i] (just after '='), up to to.
+  void readValue(qsizetype& i, qsizetype to, Attribute& a) {
+    if (i < to && (text_[i] == u'"' || text_[i] == u'\'')) {
+      const qsizetype start = i + 1;
+      const qsizetype close = find(p_, start, to, text_[i].unicode());
+      if (close < 0) {
+        a.quoting = Quoting::Unclosed;
+        a.value = {start, to};
+        i = to;
+        return;
+      }
+      a.value = {start, close};
       i = close + 1;
       a.quoting = Quoting::Closed;
-      if (i < to && !isBlank(text[i])) {
+      if (i < to && !isBlank(text_[i])) {
         const qsizetype restStart = i;
-        while (i < to && !isBlank(text[i])) ++i;
+        while (i < to && !isBlank(text_[i])) ++i;
         a.quoting = Quoting::EndsEarly;
         a.rest = {restStart, i};
       }
+      return;
     }
-  } else {
     const qsizetype start = i;
-    while (i < to && !isBlank(text[i])) ++i;
+    while (i < to && !isBlank(text_[i])) ++i;
     a.quoting = Quoting::Bare;
-    a.valueSpan = {start, i};
+    a.value = {start, i};
   }
-  a.value = word(text.sliced(a.valueSpan.begin, a.valueSpan.end - a.valueSpan.begin));
-}
 
-void readAttributes(QStringView text, Tag& tag, Words& word) {
-  qsizetype i = tag.body.begin;
-  const qsizetype to = tag.body.end;
-  tag.attributes.reserve(4);
-  while (i < to) {
-    while (i < to && isBlank(text[i])) ++i;
-    if (i >= to) break;
-    Attribute a;
-    const qsizetype keyStart = i;
-    while (i < to && isKeyChar(text[i])) ++i;
-    if (i == keyStart) {
-      // Not an attribute at all: kept as a value without a key.
-      while (i < to && !isBlank(text[i])) ++i;
-      a.keySpan = {keyStart, keyStart};
-      a.valueSpan = {keyStart, i};
-      a.value = word(text.sliced(keyStart, i - keyStart));
-      a.quoting = Quoting::Bare;
-      tag.attributes.push_back(std::move(a));
-      continue;
-    }
-    a.key = word(text.sliced(keyStart, i - keyStart));
-    a.keySpan = {keyStart, i};
-    if (i >= to || text[i] != u'=') {
-      a.quoting = Quoting::Missing;
-      a.valueSpan = {i, i};
-      tag.attributes.push_back(std::move(a));
-      continue;
-    }
-    ++i;
-    readValue(text, i, to, a, word);
-    tag.attributes.push_back(std::move(a));
-  }
-  for (const Attribute& a : tag.attributes) scanCode(text, a.valueSpan.begin, a.valueSpan.end, tag.variables, word);
-}
-
-// {foreach EXPR as $v} or {foreach EXPR as $k=>$v}: the record variable is
-// the last one; the variables before "as" are used.
-void readForeach(QStringView text, Tag& tag, Words& word) {
-  const QStringView body = text.sliced(tag.body.begin, tag.body.end - tag.body.begin);
-  qsizetype as = -1;
-  for (qsizetype at = body.lastIndexOf(u"as"); at >= 0; at = at > 0 ? body.lastIndexOf(u"as", at - 1) : -1) {
-    const bool before = at == 0 || isBlank(body[at - 1]);
-    const bool after = at + 2 < body.size() && isBlank(body[at + 2]);
-    if (before && after) {
-      as = at;
-      break;
-    }
-  }
-  if (as < 0) {
-    scanCode(text, tag.body.begin, tag.body.end, tag.variables, word);
-    return;
-  }
-  const qsizetype asAt = tag.body.begin + as;
-  scanCode(text, tag.body.begin, asAt, tag.variables, word);
-  std::vector<Variable> defined;
-  scanCode(text, asAt + 2, tag.body.end, defined, word);
-  if (!defined.empty()) {
-    tag.name = defined.back().name;
-    tag.nameSpan = {defined.back().span.begin + 1, defined.back().span.begin + 1 + defined.back().name.size()};
-  } else {
-    tag.nameSpan = {asAt + 2, tag.body.end};
-  }
-}
-
-void readTag(QStringView text, Tag& tag, Words& word) {
-  switch (tag.kind) {
-    case TagKind::Value:
-    case TagKind::If: scanCode(text, tag.body.begin, tag.body.end, tag.variables, word); break;
-    case TagKind::Loop:
-    case TagKind::Sql: readAttributes(text, tag, word); break;
-    case TagKind::Foreach: readForeach(text, tag, word); break;
-    case TagKind::Fun: {
-      qsizetype i = tag.body.begin;
-      while (i < tag.body.end && isBlank(text[i])) ++i;
-      const qsizetype start = i;
-      while (i < tag.body.end && isNameChar(text[i])) ++i;
-      tag.name = word(text.sliced(start, i - start));
-      tag.nameSpan = {start, i};
-      scanCode(text, i, tag.body.end, tag.variables, word);
-      break;
-    }
-    case TagKind::Include: {
+  void readAttributes(const Tag& tag) {
+    qsizetype i = tag.body.begin;
+    const qsizetype to = tag.body.end;
+    const size_t first = r_.attributes.size();
+    while (i < to) {
+      while (i < to && isBlank(text_[i])) ++i;
+      if (i >= to) break;
       Attribute a;
-      a.keySpan = {tag.body.begin, tag.body.begin};
-      qsizetype i = tag.body.begin;
-      readValue(text, i, tag.body.end, a, word);
-      tag.name = a.value;
-      tag.nameSpan = a.valueSpan;
-      tag.attributes.push_back(std::move(a));
-      break;
+      const qsizetype keyStart = i;
+      while (i < to && isKeyChar(text_[i])) ++i;
+      if (i == keyStart) {
+        // Not an attribute at all: kept as a value without a key.
+        while (i < to && !isBlank(text_[i])) ++i;
+        a.key = {keyStart, keyStart};
+        a.value = {keyStart, i};
+        a.quoting = Quoting::Bare;
+        r_.attributes.push_back(a);
+        continue;
+      }
+      a.key = {keyStart, i};
+      if (i >= to || text_[i] != u'=') {
+        a.quoting = Quoting::Missing;
+        a.value = {i, i};
+        r_.attributes.push_back(a);
+        continue;
+      }
+      ++i;
+      readValue(i, to, a);
+      r_.attributes.push_back(a);
     }
-    default: break;
+    for (size_t k = first, n = r_.attributes.size(); k < n; ++k) {
+      const Span value = r_.attributes[k].value;
+      scanCode(value.begin, value.end);
+    }
   }
-}
+
+  // {foreach EXPR as $v} or {foreach EXPR as $k=>$v}: the record variable
+  // is the last one; the variables before "as" are used.
+  void readForeach(Tag& tag) {
+    const QStringView body = text_.sliced(tag.body.begin, tag.body.end - tag.body.begin);
+    qsizetype as = -1;
+    for (qsizetype at = body.lastIndexOf(u"as"); at >= 0; at = at > 0 ? body.lastIndexOf(u"as", at - 1) : -1) {
+      const bool before = at == 0 || isBlank(body[at - 1]);
+      const bool after = at + 2 < body.size() && isBlank(body[at + 2]);
+      if (before && after) {
+        as = at;
+        break;
+      }
+    }
+    if (as < 0) {
+      scanCode(tag.body.begin, tag.body.end);
+      return;
+    }
+    const qsizetype asAt = tag.body.begin + as;
+    scanCode(tag.body.begin, asAt);
+    // The variables after "as" are defined, not used: read, then taken back.
+    const size_t used = r_.variables.size(), keys = r_.keys.size();
+    scanCode(asAt + 2, tag.body.end);
+    tag.named = true;
+    tag.name = r_.variables.size() > used ? r_.variables.back().name : Span{asAt + 2, tag.body.end};
+    r_.variables.resize(used);
+    r_.keys.resize(keys);
+  }
+
+  QStringView text_;
+  const char16_t* p_;
+  Reading& r_;
+};
 
 // <!-- zorvan-tags: ignore NAME[,NAME] -->
 void readIgnores(QStringView text, std::vector<IgnoreComment>& out) {
   static const QString marker = QStringLiteral("zorvan-tags:");
   // Looked for by its first letter, which pages seldom hold.
+  const char16_t* p = text.utf16();
+  const qsizetype n = text.size();
   auto find = [&](qsizetype from) {
-    for (qsizetype z = text.indexOf(u'z', from); z >= 0; z = text.indexOf(u'z', z + 1))
-      if (text.sliced(z).startsWith(marker)) return z;
+    for (qsizetype z = nextOf(p, from, n, u'z'); z < n; z = nextOf(p, z + 1, n, u'z'))
+      if (n - z >= marker.size() && same(text.sliced(z, marker.size()), marker)) return z;
     return qsizetype(-1);
   };
   for (qsizetype at = find(0); at >= 0; at = find(at + 1)) {
@@ -300,10 +316,7 @@ void readIgnores(QStringView text, std::vector<IgnoreComment>& out) {
       while (i < close && (isBlank(text[i]) || text[i] == u',')) ++i;
       const qsizetype start = i;
       while (i < close && !isBlank(text[i]) && text[i] != u',') ++i;
-      if (i > start) {
-        c.names << text.sliced(start, i - start).toString();
-        c.nameSpans.push_back({start, i});
-      }
+      if (i > start) c.names.push_back({start, i});
     }
     out.push_back(std::move(c));
   }
@@ -364,38 +377,49 @@ bool isVariableName(QStringView name) {
   return true;
 }
 
+const Attribute* Reading::attribute(const Tag& t, QStringView key) const {
+  for (const Attribute& a : attributesOf(t))
+    if (same(view(a.key), key)) return &a;
+  return nullptr;
+}
+
 Reading read(QStringView text) {
   Reading r;
-  Words& word = words();
+  r.text = text;
+  TagReader parts(text, r);
   const qsizetype n = text.size();
-  for (qsizetype at = text.indexOf(u'{'); at >= 0 && at < n; at = text.indexOf(u'{', at + 1)) {
+  // Room for what a page of templates usually holds: a tag every hundred
+  // characters or so. Capacity not written costs nothing.
+  r.tags.reserve(size_t(n / 64));
+  r.variables.reserve(size_t(n / 64));
+  r.keys.reserve(size_t(n / 96));
+  r.attributes.reserve(size_t(n / 128));
+  const char16_t* p = text.utf16();
+  for (qsizetype at = nextOf(p, 0, n, u'{'); at < n; at = nextOf(p, at + 1, n, u'{')) {
     TagKind kind;
     qsizetype wordEnd = 0;
     bool exact = false;
     if (!startOf(text, at, kind, wordEnd, exact)) continue;
     Tag tag;
     tag.kind = kind;
+    tag.firstAttribute = int(r.attributes.size());
+    tag.firstVariable = int(r.variables.size());
     if (exact) {
       tag.terminated = wordEnd < n && text[wordEnd] == u'}';
       tag.body = {wordEnd, wordEnd};
       tag.span = {at, tag.terminated ? wordEnd + 1 : wordEnd};
-      r.tags.push_back(std::move(tag));
+      r.tags.push_back(tag);
       at = wordEnd - 1;
       continue;
     }
     // The tag ends at the first }; a line break or a brace before it, or
     // the end of the text, leaves it unterminated.
-    qsizetype end = wordEnd;
-    for (; end < n; ++end) {
-      const char16_t c = text[end].unicode();
-      if ((c > u'\r' && c < u'{') || c > u'}') continue;  // most characters, told apart by two comparisons
-      if (c == u'}' || c == u'{' || c == u'\r' || c == u'\n') break;
-    }
+    const qsizetype end = tagEnd(p, wordEnd, n);
     tag.terminated = end < n && text[end] == u'}';
     tag.body = {wordEnd, end};
     tag.span = {at, tag.terminated ? end + 1 : end};
-    readTag(text, tag, word);
-    r.tags.push_back(std::move(tag));
+    parts.read(tag);
+    r.tags.push_back(tag);
     at = end - 1;  // a brace that stopped an unterminated tag may start the next
   }
   readIgnores(text, r.ignores);

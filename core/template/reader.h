@@ -3,12 +3,33 @@
 // its attributes and the variables it uses. Everything else (HTML, CSS
 // rules, script bodies in braces) is left alone: only a brace followed by
 // one of the tag words starts a tag.
+//
+// A reading holds places, not copies: every name and value is a span of the
+// text read, and the parts of all tags stand in flat lists, so that reading
+// a page costs no allocation a tag. The text must outlive its reading.
 #include <QString>
 #include <QStringList>
 #include <QStringView>
+#include <span>
 #include <vector>
 
 namespace zt::tpl {
+
+// Whether two texts are the same, character for character: a cheap test
+// that most names fail on their length.
+inline bool same(QStringView a, QStringView b) {
+  if (a.size() != b.size()) return false;
+  for (qsizetype i = 0; i < a.size(); ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
+// An order of texts for sorted lists and searching them by halves.
+inline bool before(QStringView a, QStringView b) {
+  if (a.size() != b.size()) return a.size() < b.size();
+  for (qsizetype i = 0; i < a.size(); ++i)
+    if (a[i] != b[i]) return a[i] < b[i];
+  return false;
+}
 
 // A part of the text: offsets from begin up to, not including, end.
 struct Span {
@@ -18,7 +39,7 @@ struct Span {
   bool operator==(const Span&) const = default;
 };
 
-enum class TagKind {
+enum class TagKind : unsigned char {
   Value,       // {$...}: a variable, a record's field, a site value
   Loop,        // {loop ...}
   LoopEnd,     // {/loop}
@@ -42,7 +63,7 @@ TagKind blockOfEnd(TagKind end);
 TagKind endOfBlock(TagKind block);
 
 // How an attribute's value is quoted.
-enum class Quoting {
+enum class Quoting : unsigned char {
   Bare,       // key=value, no quotes
   Closed,     // key="value"
   EndsEarly,  // key="val"ue": the quote closes before the value ends
@@ -51,46 +72,62 @@ enum class Quoting {
 };
 
 struct Attribute {
-  QString key;
-  Span keySpan;
-  QString value;  // without its quotes
-  Span valueSpan;
+  Span key;    // empty for {include=...}'s value, and for a word that is no attribute
+  Span value;  // without its quotes
+  Span rest;   // EndsEarly: what follows the closing quote
   Quoting quoting = Quoting::Closed;
-  Span rest;  // EndsEarly: what follows the closing quote
 };
 
 // A variable used in a tag's code: $name and the literal keys that follow
-// it, as in $GLOBALS['S']['title'] (keys "S", "title").
+// it, as in $GLOBALS['S']['title'] (keys S and title).
 struct Variable {
-  QString name;  // the name after $; for a $ not followed by a name, what follows it
-  Span span;     // from $ to the end of the last literal key's bracket
+  Span span;  // from $ to the end of the last literal key's bracket
+  Span name;  // after $; for a $ followed by no name, what follows it
+  int firstKey = 0;
+  int keyCount = 0;
   bool valid = true;
   bool indexed = false;  // followed by [, as a record's field is
-  QStringList keys;
-  std::vector<Span> keySpans;  // each key without its quotes
 };
 
 struct Tag {
-  TagKind kind = TagKind::Value;
   Span span;  // from { to after } (unterminated: to where it stops)
+  Span body;  // what follows the tag word, up to }
+  Span name;  // {fun}: the function; {include}: the file; {foreach}: the record variable
+  int firstAttribute = 0;
+  int firstVariable = 0;
+  unsigned short attributeCount = 0;
+  unsigned short variableCount = 0;
+  TagKind kind = TagKind::Value;
   bool terminated = true;
-  Span body;                          // what follows the tag word, up to }
-  std::vector<Attribute> attributes;  // {loop}, {sql}; {include} holds one with an empty key
-  QString name;                       // {fun}: the function; {include}: the file; {foreach}: the record variable
-  Span nameSpan;
-  std::vector<Variable> variables;  // every $name in its code, in order
+  bool named = false;  // {foreach}: whether it names a record variable after "as"
 };
 
 // <!-- zorvan-tags: ignore NAME[,NAME] --> before a line.
 struct IgnoreComment {
   Span span;
-  QStringList names;
-  std::vector<Span> nameSpans;
+  std::vector<Span> names;
 };
 
 struct Reading {
+  QStringView text;       // what was read
   std::vector<Tag> tags;  // in the order of the text
+  std::vector<Attribute> attributes;
+  std::vector<Variable> variables;
+  std::vector<Span> keys;
   std::vector<IgnoreComment> ignores;
+
+  QStringView view(Span s) const { return text.sliced(s.begin, s.end - s.begin); }
+  std::span<const Attribute> attributesOf(const Tag& t) const {
+    return {attributes.data() + t.firstAttribute, t.attributeCount};
+  }
+  std::span<const Variable> variablesOf(const Tag& t) const {
+    return {variables.data() + t.firstVariable, t.variableCount};
+  }
+  std::span<const Span> keysOf(const Variable& v) const { return {keys.data() + v.firstKey, size_t(v.keyCount)}; }
+  // The first literal key of a variable ("title" of $v['title']), or an empty view.
+  QStringView firstKey(const Variable& v) const { return v.keyCount ? view(keys[size_t(v.firstKey)]) : QStringView(); }
+  // The tag's attribute named key, or null.
+  const Attribute* attribute(const Tag& t, QStringView key) const;
 };
 
 Reading read(QStringView text);

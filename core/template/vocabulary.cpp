@@ -14,18 +14,6 @@ Word w(const char* name, const char* writer, const char* own = "") {
   return {QString::fromUtf8(name), QString::fromUtf8(writer), QString::fromUtf8(own)};
 }
 
-template <class T>
-const T* byName(const std::vector<T>& list, QStringView name) {
-  for (const T& t : list) {
-    if constexpr (requires { t.word; }) {
-      if (t.word.name == name) return &t;
-    } else if (t.name == name) {
-      return &t;
-    }
-  }
-  return nullptr;
-}
-
 // The fields of an article or product record in a loop, by the controls of
 // the group "其他标签" that write them.
 std::vector<Word> contentRecordFields() {
@@ -143,6 +131,16 @@ Vocabulary make() {
                  w("fields_info", "单选框42", "自定义表单字段"),
                  w("newest", "单选框94", "最新发布")};
   v.blocks = {w("loop", "", "循环"), w("foreach", "", "遍历"), w("if", "", "条件"), w("sql", "", "查询")};
+  for (std::vector<Table>* list : {&v.tables, &v.foreachSources})
+    for (Table& t : *list) {
+      t.attributeIndex.build(t.attributes);
+      t.fieldIndex.build(t.fields);
+    }
+  for (PageVariable& p : v.variables) p.fieldIndex.build(p.fields);
+  v.tableIndex.build(v.tables);
+  v.variableIndex.build(v.variables);
+  v.functionIndex.build(v.functions);
+  v.foreachIndex.build(v.foreachSources);
   return v;
 }
 
@@ -163,14 +161,6 @@ int editDistance(QStringView a, QStringView b) {
 }
 
 }  // namespace
-
-const Word* Table::attribute(QStringView name) const { return byName(attributes, name); }
-const Word* Table::field(QStringView name) const { return byName(fields, name); }
-const Word* PageVariable::field(QStringView name) const { return byName(fields, name); }
-const Table* Vocabulary::table(QStringView name) const { return byName(tables, name); }
-const PageVariable* Vocabulary::variable(QStringView name) const { return byName(variables, name); }
-const Word* Vocabulary::function(QStringView name) const { return byName(functions, name); }
-const Table* Vocabulary::foreachSource(QStringView name) const { return byName(foreachSources, name); }
 
 const Vocabulary& vocabulary() {
   static const Vocabulary v = make();
@@ -214,16 +204,14 @@ Naming naming(const Word& word) {
   return n;
 }
 
-QString loopVariable(const Tag& tag) {
-  for (const Attribute& a : tag.attributes)
-    if (a.key == u"as" && !a.value.isEmpty()) return a.value;
-  return QStringLiteral("v");
+QStringView loopVariable(const Reading& r, const Tag& tag) {
+  const Attribute* as = r.attribute(tag, u"as");
+  return as && as->value.end > as->value.begin ? r.view(as->value) : QStringView(u"v");
 }
 
-QString loopTable(const Tag& tag) {
-  for (const Attribute& a : tag.attributes)
-    if (a.key == u"table") return a.value;
-  return {};
+QStringView loopTable(const Reading& r, const Tag& tag) {
+  const Attribute* table = r.attribute(tag, u"table");
+  return table ? r.view(table->value) : QStringView();
 }
 
 }  // namespace zt::tpl

@@ -20,13 +20,43 @@ struct Word {
   QString own;     // the Chinese name where no control names it
 };
 
+// Finds a word of a list by its name, among those of its length only: the
+// checker looks up every name it reads.
+class NameIndex {
+ public:
+  template <class T>
+  void build(const std::vector<T>& list) {
+    for (auto& b : bySize_) b.clear();
+    for (int i = 0; i < int(list.size()); ++i) {
+      const QString& name = nameOf(list[size_t(i)]);
+      bySize_[size_t(qMin<qsizetype>(name.size(), kSizes - 1))].push_back(i);
+    }
+  }
+  template <class T>
+  const T* find(const std::vector<T>& list, QStringView name) const {
+    for (int i : bySize_[size_t(qMin<qsizetype>(name.size(), kSizes - 1))])
+      if (same(nameOf(list[size_t(i)]), name)) return &list[size_t(i)];
+    return nullptr;
+  }
+
+ private:
+  static constexpr qsizetype kSizes = 24;
+  template <class T>
+  static const QString& nameOf(const T& t) {
+    if constexpr (requires { t.word; }) return t.word.name;
+    else return t.name;
+  }
+  std::vector<int> bySize_[kSizes];
+};
+
 struct Table {
   Word word;
   std::vector<Word> attributes;
   std::vector<Word> fields;  // of one record
   bool anyField = false;     // custom channel fields: any name goes
-  const Word* attribute(QStringView name) const;
-  const Word* field(QStringView name) const;
+  const Word* attribute(QStringView name) const { return attributeIndex.find(attributes, name); }
+  const Word* field(QStringView name) const { return fieldIndex.find(fields, name); }
+  NameIndex attributeIndex{}, fieldIndex{};
 };
 
 // A variable the page itself provides ($type, $GLOBALS, $positions), with
@@ -35,7 +65,8 @@ struct PageVariable {
   Word word;
   std::vector<Word> fields;
   bool anyField = false;
-  const Word* field(QStringView name) const;
+  const Word* field(QStringView name) const { return fieldIndex.find(fields, name); }
+  NameIndex fieldIndex{};
 };
 
 struct Vocabulary {
@@ -46,10 +77,11 @@ struct Vocabulary {
   std::vector<Word> functions;          // {fun name(...)}
   std::vector<Word> blocks;             // loop, foreach, if, sql
 
-  const Table* table(QStringView name) const;
-  const PageVariable* variable(QStringView name) const;
-  const Word* function(QStringView name) const;
-  const Table* foreachSource(QStringView name) const;
+  const Table* table(QStringView name) const { return tableIndex.find(tables, name); }
+  const PageVariable* variable(QStringView name) const { return variableIndex.find(variables, name); }
+  const Word* function(QStringView name) const { return functionIndex.find(functions, name); }
+  const Table* foreachSource(QStringView name) const { return foreachIndex.find(foreachSources, name); }
+  NameIndex tableIndex{}, variableIndex{}, functionIndex{}, foreachIndex{};
 };
 
 const Vocabulary& vocabulary();
@@ -79,8 +111,8 @@ QStringList namesOf(const std::vector<T>& words) {
 }
 
 // The loop variable a {loop} or {sql} names with as="...", "v" without one.
-QString loopVariable(const Tag& tag);
-// The table a {loop} reads, or an empty text.
-QString loopTable(const Tag& tag);
+QStringView loopVariable(const Reading& r, const Tag& tag);
+// The table a {loop} reads, or an empty view.
+QStringView loopTable(const Reading& r, const Tag& tag);
 
 }  // namespace zt::tpl
