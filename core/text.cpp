@@ -109,6 +109,39 @@ LineIndex::LineIndex(QStringView text) {
   ends_.push_back(n);
 }
 
+void LineIndex::update(QStringView text, qsizetype from, qsizetype removed, qsizetype added) {
+  const qsizetype delta = added - removed;
+  // From the line before the change (a CR there may join a LF inserted)
+  // to the end of the line the change ends in, its break included.
+  const int first = lineOf(qMax<qsizetype>(0, from - 1));
+  const int last = lineOf(from + removed);
+  const bool toEnd = last + 1 >= lineCount();
+  const qsizetype oldEnd = toEnd ? ends_.back() : starts_[size_t(last) + 1];
+  const qsizetype newEnd = toEnd ? text.size() : oldEnd + delta;
+  std::vector<qsizetype> starts(starts_.begin(), starts_.begin() + first), ends(ends_.begin(), ends_.begin() + first);
+  starts.push_back(starts_[size_t(first)]);
+  for (qsizetype i = starts_[size_t(first)]; i < newEnd; ++i) {
+    const QChar c = text[i];
+    if (c != u'\n' && c != u'\r') continue;
+    ends.push_back(i);
+    if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
+    starts.push_back(i + 1);
+  }
+  if (toEnd) {
+    ends.push_back(text.size());
+  } else {
+    // The scan ended on the break before the next line, which is where it
+    // was, moved.
+    starts.pop_back();
+    for (size_t l = size_t(last) + 1; l < starts_.size(); ++l) {
+      starts.push_back(starts_[l] + delta);
+      ends.push_back(ends_[l] + delta);
+    }
+  }
+  starts_ = std::move(starts);
+  ends_ = std::move(ends);
+}
+
 int LineIndex::lineOf(qsizetype offset) const {
   // The last line whose start is at or before offset.
   const auto after = std::upper_bound(starts_.begin(), starts_.end(), offset);

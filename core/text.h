@@ -75,6 +75,10 @@ class LineIndex {
   qsizetype lineStart(int line) const { return starts_[size_t(line)]; }
   // Where the line's text ends: the start of its break, or the end of the text.
   qsizetype lineEnd(int line) const { return ends_[size_t(line)]; }
+  // Follows a change of the text: removed characters at from replaced by
+  // added ones; text is the text after it. Only the lines it touched are
+  // counted again.
+  void update(QStringView text, qsizetype from, qsizetype removed, qsizetype added);
 
  private:
   std::vector<qsizetype> starts_;

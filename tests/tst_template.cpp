@@ -155,6 +155,87 @@ class TestTemplate : public QObject {
     QCOMPARE(tpl::blocksAt(a, 0), std::vector<int>{});
   }
 
+  // Reading again only the lines a change touched gives what reading the
+  // whole text gives: changes within a line, across lines, that add or
+  // remove line breaks (a CR LF split or joined), at both ends.
+  void rereadIsRead_data() {
+    // clang-format off
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("removed");
+    QTest::addColumn<QString>("added");
+    const QString page = "<ul>\r\n{loop table=\"article\" as=\"art\"}\r\n<li>{$art['title']} {fun date('Y',$art['addtime'])}</li>\r\n"
+                         "<!-- zorvan-tags: ignore unknown-table -->\n{loop table=\"x\"}{/loop}\r{/loop}\n</ul>";
+    QTest::newRow("a character in a tag") << page << 20 << 0 << "x";
+    QTest::newRow("a tag's end taken") << page << 39 << 1 << "";
+    QTest::newRow("a line break added in a tag") << page << 50 << 0 << "\n";
+    QTest::newRow("two lines joined") << page << 36 << 3 << "";
+    QTest::newRow("CR LF split") << page << 5 << 0 << "{$v[";
+    QTest::newRow("CR LF joined to CR") << page << 5 << 1 << "";
+    QTest::newRow("at the start") << page << 0 << 0 << "{if($a)}";
+    QTest::newRow("at the end") << page << int(page.size()) << 0 << "\r\n{/if";
+    QTest::newRow("everything") << page << 0 << int(page.size()) << "{$x}";
+    QTest::newRow("into an ignore comment") << page << 110 << 0 << ",unclosed-block";
+    QTest::newRow("a new tag on a new line") << page << 4 << 0 << "\r\n{sql sql=\"s\"}{$v['body']}{/sql}";
+    // clang-format on
+  }
+  void rereadIsRead() {
+    QFETCH(QString, before);
+    QFETCH(int, from);
+    QFETCH(int, removed);
+    QFETCH(QString, added);
+    QString after = before;
+    after.replace(from, removed, added);
+    const tpl::Reading whole = tpl::read(after);
+    const tpl::Reading again = tpl::reread(tpl::read(before), after, from, removed, added.size());
+    QCOMPARE(again.tags, whole.tags);
+    QCOMPARE(again.attributes, whole.attributes);
+    QCOMPARE(again.variables, whole.variables);
+    QCOMPARE(again.keys, whole.keys);
+    QCOMPARE(again.ignores, whole.ignores);
+  }
+
+  // The same over a page of many tags changed at many places, with the
+  // line index following each change.
+  void rereadOverManyChanges() {
+    QString text;
+    for (const char* piece :
+         {"{loop table=\"article\" limit=\"10\"}\r\n", "<a href=\"{$v['url']}\">{$v['title']}</a>\r\n",
+          "{if($v['n']==1)}<b>{fun newstr($v['title'],10)}</b>{else}x{/if}\n", "{/loop}\r",
+          ".a{color:#f60;} {include=\"head.html\"}\r\n", "{foreach $lists as $s}{$s['body']}{/foreach}\n"})
+      text += QString::fromUtf8(piece);
+    text = text.repeated(20);
+    const QStringList insertions = {"{", "}", "\n", "\r", "$", "\"", "{$v['x']}", "{/loop}", "ab", ""};
+    quint32 seed = 7;
+    auto next = [&seed](quint32 bound) {
+      seed = seed * 1664525u + 1013904223u;
+      return (seed >> 8) % bound;
+    };
+    tpl::Reading current = tpl::read(text);
+    LineIndex lines(text);
+    for (int i = 0; i < 400; ++i) {
+      const qsizetype from = next(quint32(text.size() + 1));
+      const qsizetype removed = qMin<qsizetype>(next(6), text.size() - from);
+      const QString added = insertions[qsizetype(next(quint32(insertions.size())))];
+      QString after = text;
+      after.replace(from, removed, added);
+      current = tpl::reread(std::move(current), after, from, removed, added.size());
+      text = after;  // current refers to text's characters from here on
+      current.text = text;
+      lines.update(text, from, removed, added.size());
+      const LineIndex counted(text);
+      QCOMPARE(lines.lineCount(), counted.lineCount());
+      for (int l = 0; l < counted.lineCount(); ++l)
+        QVERIFY2(lines.lineStart(l) == counted.lineStart(l) && lines.lineEnd(l) == counted.lineEnd(l),
+                 qPrintable(QStringLiteral("change %1, line %2").arg(i).arg(l)));
+      const tpl::Reading whole = tpl::read(text);
+      QVERIFY2(
+          current.tags == whole.tags && current.attributes == whole.attributes &&
+              current.variables == whole.variables && current.keys == whole.keys && current.ignores == whole.ignores,
+          qPrintable(QStringLiteral("change %1: %2 removed at %3, %4 added").arg(i).arg(removed).arg(from).arg(added)));
+    }
+  }
+
   void lineIndex() {
     const QString text = "a\r\nb\rc\r\r\nd\n";
     const LineIndex lines(text);

@@ -66,10 +66,16 @@ Position Document::position(qsizetype offset, Encoding e) const {
 void Document::replace(qsizetype from, qsizetype to, const QString& with, int version) {
   from = qBound<qsizetype>(0, from, text_.size());
   to = qBound<qsizetype>(from, to, text_.size());
-  text_.replace(from, to - from, with);
-  lines_ = LineIndex(text_);
-  version_ = version;
+  // The reading so far, to be read again only where the change falls.
+  std::optional<tpl::Reading> before;
+  if (analysis_) before = std::move(analysis_->reading);
+  else before = std::move(reading_);
   analysis_.reset();
+  reading_.reset();
+  text_.replace(from, to - from, with);
+  if (before) reading_ = tpl::reread(std::move(*before), text_, from, to - from, with.size());
+  lines_.update(text_, from, to - from, with.size());
+  version_ = version;
 }
 
 void Document::setText(QString text, int version) {
@@ -77,6 +83,7 @@ void Document::setText(QString text, int version) {
   lines_ = LineIndex(text_);
   version_ = version;
   analysis_.reset();
+  reading_.reset();
 }
 
 const tpl::Analysis& Document::analysis() const {
@@ -85,7 +92,13 @@ const tpl::Analysis& Document::analysis() const {
     const QString dir = folder();
     if (!dir.isEmpty())
       options.includeExists = [dir](const QString& name) { return QFileInfo(dir + u'/' + name).isFile(); };
-    analysis_ = std::make_unique<tpl::Analysis>(tpl::analyse(text_, options));
+    if (reading_) {
+      reading_->text = text_;  // the text's characters may have moved in memory
+      analysis_ = std::make_unique<tpl::Analysis>(tpl::check(std::move(*reading_), options));
+      reading_.reset();
+    } else {
+      analysis_ = std::make_unique<tpl::Analysis>(tpl::analyse(text_, options));
+    }
   }
   return *analysis_;
 }

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QUrl>
 #include <memory>
+#include <optional>
 
 #include "core/template/checker.h"
 #include "core/text.h"
@@ -49,7 +50,10 @@ class Document {
   QString text_;
   int version_ = 0;
   LineIndex lines_;
+  // The analysis of the current text, or the reading it will be made of:
+  // after a change only the lines it touched are read again.
   mutable std::unique_ptr<tpl::Analysis> analysis_;
+  mutable std::optional<tpl::Reading> reading_;
 };
 
 }  // namespace zt::lsp

@@ -58,8 +58,8 @@ class Checker {
         unknownFields_(on("unknown-field")),
         unknownVariables_(on("unknown-variable")) {}
 
-  void run() {
-    a_.reading = read(text_);
+  void run(Reading reading) {
+    a_.reading = std::move(reading);
     const auto& tags = a_.reading.tags;
     for (int i = 0; i < int(tags.size()); ++i) {
       checkTag(i);
@@ -378,9 +378,12 @@ class Checker {
 
 }  // namespace
 
-Analysis analyse(QStringView text, const CheckOptions& options) {
+Analysis analyse(QStringView text, const CheckOptions& options) { return check(read(text), options); }
+
+Analysis check(Reading reading, const CheckOptions& options) {
   Analysis a;
-  Checker(text, options, a).run();
+  const QStringView text = reading.text;
+  Checker(text, options, a).run(std::move(reading));
   return a;
 }
 

@@ -62,6 +62,8 @@ struct Analysis {
 };
 
 Analysis analyse(QStringView text, const CheckOptions& options = {});
+// The checks over a reading made already (by read or reread).
+Analysis check(Reading reading, const CheckOptions& options = {});
 
 // The blocks the offset stands in, outermost first.
 std::vector<int> blocksAt(const Analysis& a, qsizetype offset);

@@ -195,12 +195,14 @@ class TagReader {
       if (close < 0) {
         a.quoting = Quoting::Unclosed;
         a.value = {start, to};
+        a.rest = {to, to};
         i = to;
         return;
       }
       a.value = {start, close};
       i = close + 1;
       a.quoting = Quoting::Closed;
+      a.rest = {i, i};
       if (i < to && !isBlank(text_[i])) {
         const qsizetype restStart = i;
         while (i < to && !isBlank(text_[i])) ++i;
@@ -213,6 +215,7 @@ class TagReader {
     while (i < to && !isBlank(text_[i])) ++i;
     a.quoting = Quoting::Bare;
     a.value = {start, i};
+    a.rest = {i, i};
   }
 
   void readAttributes(const Tag& tag) {
@@ -230,6 +233,7 @@ class TagReader {
         while (i < to && !isBlank(text_[i])) ++i;
         a.key = {keyStart, keyStart};
         a.value = {keyStart, i};
+        a.rest = {i, i};
         a.quoting = Quoting::Bare;
         r_.attributes.push_back(a);
         continue;
@@ -238,6 +242,7 @@ class TagReader {
       if (i >= to || text_[i] != u'=') {
         a.quoting = Quoting::Missing;
         a.value = {i, i};
+        a.rest = {i, i};
         r_.attributes.push_back(a);
         continue;
       }
@@ -285,21 +290,23 @@ class TagReader {
 };
 
 // <!-- zorvan-tags: ignore NAME[,NAME] -->
-void readIgnores(QStringView text, std::vector<IgnoreComment>& out) {
+// <!-- zorvan-tags: ignore NAME[,NAME] --> in text[from, to), which ends at a
+// line break or the end: a comment never spans lines.
+void readIgnores(QStringView text, qsizetype from, qsizetype to, std::vector<IgnoreComment>& out) {
   static const QString marker = QStringLiteral("zorvan-tags:");
   // Looked for by its first letter, which pages seldom hold.
   const char16_t* p = text.utf16();
-  const qsizetype n = text.size();
-  auto find = [&](qsizetype from) {
-    for (qsizetype z = nextOf(p, from, n, u'z'); z < n; z = nextOf(p, z + 1, n, u'z'))
+  const qsizetype n = to;
+  auto find = [&](qsizetype start) {
+    for (qsizetype z = nextOf(p, start, n, u'z'); z < n; z = nextOf(p, z + 1, n, u'z'))
       if (n - z >= marker.size() && same(text.sliced(z, marker.size()), marker)) return z;
     return qsizetype(-1);
   };
-  for (qsizetype at = find(0); at >= 0; at = find(at + 1)) {
+  for (qsizetype at = find(from); at >= 0; at = find(at + 1)) {
     // The comment's opening before the marker, blanks between.
     qsizetype open = at;
     while (open > 0 && (text[open - 1] == u' ' || text[open - 1] == u'\t')) --open;
-    if (open < 4 || text.sliced(open - 4, 4) != u"<!--") continue;
+    if (open - 4 < from || text.sliced(open - 4, 4) != u"<!--") continue;
     const qsizetype close = text.indexOf(u"-->", at);
     const qsizetype lineBreak = [&] {
       const qsizetype cr = text.indexOf(u'\r', at), lf = text.indexOf(u'\n', at);
@@ -383,25 +390,22 @@ const Attribute* Reading::attribute(const Tag& t, QStringView key) const {
   return nullptr;
 }
 
-Reading read(QStringView text) {
-  Reading r;
-  r.text = text;
+namespace {
+
+// Reads the tags of text[from, to) into r, appending; to is a line break
+// or the end of the text, as tags never span lines.
+void readRange(QStringView text, qsizetype from, qsizetype to, Reading& r) {
   TagReader parts(text, r);
-  const qsizetype n = text.size();
-  // Room for what a page of templates usually holds: a tag every hundred
-  // characters or so. Capacity not written costs nothing.
-  r.tags.reserve(size_t(n / 64));
-  r.variables.reserve(size_t(n / 64));
-  r.keys.reserve(size_t(n / 96));
-  r.attributes.reserve(size_t(n / 128));
+  const qsizetype n = to;
   const char16_t* p = text.utf16();
-  for (qsizetype at = nextOf(p, 0, n, u'{'); at < n; at = nextOf(p, at + 1, n, u'{')) {
+  for (qsizetype at = nextOf(p, from, n, u'{'); at < n; at = nextOf(p, at + 1, n, u'{')) {
     TagKind kind;
     qsizetype wordEnd = 0;
     bool exact = false;
-    if (!startOf(text, at, kind, wordEnd, exact)) continue;
+    if (!startOf(text.first(n), at, kind, wordEnd, exact)) continue;
     Tag tag;
     tag.kind = kind;
+    tag.name = {at, at};  // every span a place in the text, so that a change moves it
     tag.firstAttribute = int(r.attributes.size());
     tag.firstVariable = int(r.variables.size());
     if (exact) {
@@ -422,7 +426,117 @@ Reading read(QStringView text) {
     r.tags.push_back(tag);
     at = end - 1;  // a brace that stopped an unterminated tag may start the next
   }
-  readIgnores(text, r.ignores);
+  readIgnores(text, from, to, r.ignores);
+}
+
+bool isBreak(QChar c) { return c == u'\r' || c == u'\n'; }
+
+// Puts with in place of v[from, to); returns where what followed stands
+// now. The same number in place of the same is copied over, no more.
+template <class T>
+size_t splice(std::vector<T>& v, size_t from, size_t to, std::vector<T>&& with) {
+  if (with.size() == to - from) {
+    std::move(with.begin(), with.end(), v.begin() + qsizetype(from));
+  } else {
+    v.erase(v.begin() + qsizetype(from), v.begin() + qsizetype(to));
+    v.insert(v.begin() + qsizetype(from), std::make_move_iterator(with.begin()), std::make_move_iterator(with.end()));
+  }
+  return from + with.size();
+}
+
+}  // namespace
+
+Reading read(QStringView text) {
+  Reading r;
+  r.text = text;
+  const qsizetype n = text.size();
+  // Room for what a page of templates usually holds: a tag every hundred
+  // characters or so. Capacity not written costs nothing.
+  r.tags.reserve(size_t(n / 64));
+  r.variables.reserve(size_t(n / 64));
+  r.keys.reserve(size_t(n / 96));
+  r.attributes.reserve(size_t(n / 128));
+  readRange(text, 0, n, r);
+  return r;
+}
+
+Reading reread(Reading old, QStringView text, qsizetype from, qsizetype removed, qsizetype added) {
+  const qsizetype delta = added - removed;
+  from = qBound<qsizetype>(0, from, text.size());
+  // The lines the change touched, whole: from the start of the line of
+  // from to the break after the change (in the new text).
+  qsizetype start = from;
+  while (start > 0 && !isBreak(text[start - 1])) --start;
+  qsizetype end = qMin(from + added, text.size());
+  while (end < text.size() && !isBreak(text[end])) ++end;
+  const qsizetype oldEnd = end - delta;  // the same place in the old text
+  auto firstAtOrAfter = [](const auto& list, qsizetype at, auto begin) {
+    return int(std::partition_point(list.begin(), list.end(), [&](const auto& x) { return begin(x) < at; }) -
+               list.begin());
+  };
+  auto tagBegin = [](const Tag& t) { return t.span.begin; };
+  auto commentBegin = [](const IgnoreComment& c) { return c.span.begin; };
+  const int keep = firstAtOrAfter(old.tags, start, tagBegin);    // tags before the lines
+  const int after = firstAtOrAfter(old.tags, oldEnd, tagBegin);  // tags after them
+  const int keepComments = firstAtOrAfter(old.ignores, start, commentBegin);
+  const int afterComments = firstAtOrAfter(old.ignores, oldEnd, commentBegin);
+  auto partsAt = [&](int tag, auto member, size_t size) {
+    return tag < int(old.tags.size()) ? size_t(old.tags[size_t(tag)].*member) : size;
+  };
+  const size_t keepAttributes = partsAt(keep, &Tag::firstAttribute, old.attributes.size());
+  const size_t keepVariables = partsAt(keep, &Tag::firstVariable, old.variables.size());
+  const size_t afterAttributes = partsAt(after, &Tag::firstAttribute, old.attributes.size());
+  const size_t afterVariables = partsAt(after, &Tag::firstVariable, old.variables.size());
+  const size_t keepKeys =
+      keepVariables < old.variables.size() ? size_t(old.variables[keepVariables].firstKey) : old.keys.size();
+  const size_t afterKeys =
+      afterVariables < old.variables.size() ? size_t(old.variables[afterVariables].firstKey) : old.keys.size();
+
+  // The lines themselves, read again apart, their parts counted from 0.
+  Reading lines;
+  readRange(text, start, end, lines);
+  const int attributeShift = int(lines.attributes.size()) - int(afterAttributes - keepAttributes);
+  const int variableShift = int(lines.variables.size()) - int(afterVariables - keepVariables);
+  const int keyShift = int(lines.keys.size()) - int(afterKeys - keepKeys);
+  for (Tag& t : lines.tags) {
+    t.firstAttribute += int(keepAttributes);
+    t.firstVariable += int(keepVariables);
+  }
+  for (Variable& v : lines.variables) v.firstKey += int(keepKeys);
+  // Put in place of what stood on those lines; what follows moves by the change.
+  auto move = [delta](Span& s) {
+    s.begin += delta;
+    s.end += delta;
+  };
+  Reading r = std::move(old);
+  r.text = text;
+  const size_t tagsAfter = splice(r.tags, size_t(keep), size_t(after), std::move(lines.tags));
+  for (size_t i = tagsAfter; i < r.tags.size(); ++i) {
+    Tag& t = r.tags[i];
+    move(t.span);
+    move(t.body);
+    move(t.name);
+    t.firstAttribute += attributeShift;
+    t.firstVariable += variableShift;
+  }
+  for (size_t i = splice(r.attributes, keepAttributes, afterAttributes, std::move(lines.attributes));
+       i < r.attributes.size(); ++i) {
+    move(r.attributes[i].key);
+    move(r.attributes[i].value);
+    move(r.attributes[i].rest);
+  }
+  for (size_t i = splice(r.variables, keepVariables, afterVariables, std::move(lines.variables));
+       i < r.variables.size(); ++i) {
+    move(r.variables[i].span);
+    move(r.variables[i].name);
+    r.variables[i].firstKey += keyShift;
+  }
+  for (size_t i = splice(r.keys, keepKeys, afterKeys, std::move(lines.keys)); i < r.keys.size(); ++i) move(r.keys[i]);
+  for (size_t i = splice(r.ignores, size_t(keepComments), size_t(afterComments), std::move(lines.ignores));
+       i < r.ignores.size(); ++i) {
+    move(r.ignores[i].span);
+    for (Span& name : r.ignores[i].names) move(name);
+  }
   return r;
 }
 

@@ -76,6 +76,7 @@ struct Attribute {
   Span value;  // without its quotes
   Span rest;   // EndsEarly: what follows the closing quote
   Quoting quoting = Quoting::Closed;
+  bool operator==(const Attribute&) const = default;
 };
 
 // A variable used in a tag's code: $name and the literal keys that follow
@@ -87,6 +88,7 @@ struct Variable {
   int keyCount = 0;
   bool valid = true;
   bool indexed = false;  // followed by [, as a record's field is
+  bool operator==(const Variable&) const = default;
 };
 
 struct Tag {
@@ -100,12 +102,14 @@ struct Tag {
   TagKind kind = TagKind::Value;
   bool terminated = true;
   bool named = false;  // {foreach}: whether it names a record variable after "as"
+  bool operator==(const Tag&) const = default;
 };
 
 // <!-- zorvan-tags: ignore NAME[,NAME] --> before a line.
 struct IgnoreComment {
   Span span;
   std::vector<Span> names;
+  bool operator==(const IgnoreComment&) const = default;
 };
 
 struct Reading {
@@ -131,6 +135,12 @@ struct Reading {
 };
 
 Reading read(QStringView text);
+
+// The reading of text after a change: old was the reading of the text
+// before it, where removed characters at from were replaced by added ones.
+// Only the lines the change touched are read again; the tags before them
+// stay as they were, those after move by the change's length.
+Reading reread(Reading old, QStringView text, qsizetype from, qsizetype removed, qsizetype added);
 
 // A name PHP takes for a variable: a letter, _ or a character past ASCII,
 // then those or digits.
