@@ -33,6 +33,7 @@
 #include "core/headless.h"
 #include "core/template/checker.h"
 #include "core/template/files.h"
+#include "tests/writtentexts.h"
 
 using namespace zt;
 
@@ -43,84 +44,7 @@ constexpr qsizetype kMeanChars = 21000;  // about 50 MB over the tree
 
 // ---- the generators' texts ---------------------------------------------------
 
-tpl::CheckOptions everyCheck() {
-  tpl::CheckOptions o;
-  for (const tpl::CheckInfo& c : tpl::checks()) o.enable.insert(QLatin1String(c.name));
-  return o;
-}
-
 bool clean(const QString& text) { return tpl::analyse(text, everyCheck()).findings.empty(); }
-
-QString validValue(const Row& r) {
-  switch (r.kind) {
-    case Kind::Edit: return (r.flags & kInteger) ? QStringLiteral("12") : QStringLiteral("art");
-    case Kind::Check: return r.initial ? QStringLiteral("0") : QStringLiteral("1");
-    case Kind::Combo: return QString::number(r.items.size() - 1);
-    default: return {};
-  }
-}
-
-struct Written {
-  const Generator* g;
-  bool second;
-  QString text;
-  tpl::Analysis alone;
-  bool opens() const {
-    for (const tpl::Block& b : alone.blocks)
-      if (b.close < 0) return true;
-    return false;
-  }
-  bool closesOnly() const {
-    if (alone.findings.empty()) return false;
-    for (const tpl::Finding& f : alone.findings)
-      if (f.name != u"unmatched-end") return false;
-    return true;
-  }
-  QSet<QString> variables() const {
-    QSet<QString> names;
-    for (const tpl::Block& b : alone.blocks) names.insert(b.variable.toString());
-    return names;
-  }
-  QSet<QString> needs() const {
-    QSet<QString> names;
-    for (const tpl::Finding& f : alone.findings)
-      if (f.name == u"undefined-variable" || f.name == u"unknown-variable")
-        for (const tpl::Variable& v : alone.reading.variables)
-          if (v.span.begin == f.span.begin) names.insert(alone.reading.view(v.name).toString());
-    return names;
-  }
-  bool sharesInputWith(const Written& other) const {
-    for (const QString& name : g->row->onClick.readNames())
-      if (other.g->row->onClick.readNames().contains(name)) return true;
-    return false;
-  }
-};
-
-// Every generator's text over the inputs as a window starts and over a
-// second set of valid inputs.
-std::vector<Written> writeAll() {
-  std::vector<Written> all;
-  for (const Generator& g : generators())
-    for (bool second : {false, true}) {
-      const PageSpec& page = pages()[g.page];
-      PageValues values(page);
-      if (second) {
-        if (g.row->onClick.reads.empty()) continue;
-        for (const QString& name : g.row->onClick.readNames())
-          values.set(*findRow(page, name), validValue(*findRow(page, name)));
-      }
-      Outcome o = runGenerator(g, values);
-      if (!o.warnings.isEmpty()) {
-        for (const QString& input : o.warnedAt) values.set(*findRow(page, input), validValue(*findRow(page, input)));
-        o = runGenerator(g, values);
-      }
-      if (!o.warnings.isEmpty() || o.box.isEmpty()) continue;
-      Written w{&g, second, o.box, {}};
-      w.alone = tpl::analyse(w.text, everyCheck());  // refers to w.text, which moves with it
-      all.push_back(std::move(w));
-    }
-  return all;
-}
 
 // A piece that checks clean: a text alone, or a block whose inside may hold more.
 struct Unit {

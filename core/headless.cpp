@@ -56,6 +56,43 @@ std::optional<QString> PageValues::set(const Row& input, const QString& value) {
   }
 }
 
+QString validValue(const Row& r) {
+  switch (r.kind) {
+    case Kind::Edit: return (r.flags & kInteger) ? QStringLiteral("12") : QStringLiteral("art");
+    case Kind::Check: return r.initial ? QStringLiteral("0") : QStringLiteral("1");
+    case Kind::Combo: return QString::number(r.items.size() - 1);
+    default: return {};
+  }
+}
+
+std::vector<WrittenText> writtenTexts() {
+  std::vector<WrittenText> all;
+  for (const Generator& g : generators()) {
+    for (bool second : {false, true}) {
+      const PageSpec& page = pages()[g.page];
+      PageValues values(page);
+      if (second) {
+        if (g.row->onClick.reads.empty()) continue;
+        for (const QString& name : g.row->onClick.readNames()) {
+          const Row* r = findRow(page, name);
+          // The tables and the valid values disagree: a fault of the program.
+          if (const auto refused = values.set(*r, validValue(*r))) qFatal("%s", qPrintable(*refused));
+        }
+      }
+      Outcome o = runGenerator(g, values);
+      const bool filled = !o.warnings.isEmpty();
+      if (filled) {
+        for (const QString& input : o.warnedAt)
+          if (const Row* r = findRow(page, input)) values.set(*r, validValue(*r));
+        o = runGenerator(g, values);
+      }
+      if (!o.warnings.isEmpty() || o.box.isEmpty()) continue;
+      all.push_back({&g, second, filled, o.box});
+    }
+  }
+  return all;
+}
+
 Outcome runHandler(const Handler& h, const InputValues& in) {
   ValueOutput out;
   Ctx ctx{in, out, out};

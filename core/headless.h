@@ -68,6 +68,25 @@ class ValueOutput final : public Output, public WindowCommands {
   }
 };
 
+// A valid value for an input, unlike the one it starts with: a count for a
+// digits-only box, a name for any other, the other state of a check box,
+// the last item of a list.
+QString validValue(const Row& input);
+
+// A text a generator writes.
+struct WrittenText {
+  const Generator* generator = nullptr;
+  bool second = false;  // over the valid second set of its inputs, else as a window starts
+  bool filled = false;  // it warned, and the inputs it warned at were filled in
+  QString text;
+};
+
+// What every generator writes over its page's inputs as a window starts
+// and, where it reads inputs, over their valid values; a composer that
+// warns about an input it needs writes with that input filled in. Texts
+// that come out empty are left out.
+std::vector<WrittenText> writtenTexts();
+
 // Runs a handler over the given inputs, as a click in a fresh window.
 Outcome runHandler(const Handler& h, const InputValues& in);
 inline Outcome runGenerator(const Generator& g, const InputValues& in) { return runHandler(g.row->onClick, in); }

@@ -11,19 +11,6 @@
 
 using namespace zt;
 
-namespace {
-
-QString validValue(const Row& r) {
-  switch (r.kind) {
-    case Kind::Edit: return (r.flags & kInteger) ? QStringLiteral("12") : QStringLiteral("art");
-    case Kind::Check: return r.initial ? QStringLiteral("0") : QStringLiteral("1");
-    case Kind::Combo: return QString::number(r.items.size() - 1);
-    default: return {};
-  }
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   if (argc != 2 || !QDir().mkpath(QString::fromLocal8Bit(argv[1]))) {
@@ -32,26 +19,14 @@ int main(int argc, char** argv) {
   }
   const QDir folder(QString::fromLocal8Bit(argv[1]));
   int written = 0;
-  for (const Generator& g : generators())
-    for (bool second : {false, true}) {
-      const PageSpec& page = pages()[g.page];
-      PageValues values(page);
-      if (second) {
-        if (g.row->onClick.reads.empty()) continue;
-        for (const QString& name : g.row->onClick.readNames()) {
-          const Row* r = findRow(page, name);
-          values.set(*r, validValue(*r));
-        }
-      }
-      const Outcome o = runGenerator(g, values);
-      if (o.box.isEmpty()) continue;
-      QFile f(folder.filePath(QStringLiteral("%1-%2.html").arg(g.row->name).arg(second ? 2 : 1)));
-      if (!f.open(QIODevice::WriteOnly) || f.write(o.box.toUtf8()) < 0) {
-        std::fprintf(stderr, "template_seeds: cannot write %s\n", qPrintable(f.fileName()));
-        return 1;
-      }
-      ++written;
+  for (const WrittenText& t : writtenTexts()) {
+    QFile f(folder.filePath(QStringLiteral("%1-%2.html").arg(t.generator->row->name).arg(t.second ? 2 : 1)));
+    if (!f.open(QIODevice::WriteOnly) || f.write(t.text.toUtf8()) < 0) {
+      std::fprintf(stderr, "template_seeds: cannot write %s\n", qPrintable(f.fileName()));
+      return 1;
     }
+    ++written;
+  }
   std::printf("%d seed texts in %s\n", written, argv[1]);
   return written > 0 ? 0 : 1;
 }

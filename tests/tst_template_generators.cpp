@@ -10,110 +10,11 @@
 #include "core/headless.h"
 #include "core/template/checker.h"
 #include "core/template/vocabulary.h"
+#include "writtentexts.h"
 
 using namespace zt;
 
 namespace {
-
-// A valid value for an input: a count or id for a digits-only box, a name
-// for any other, the other state of a check box, the last item of a list.
-QString validValue(const Row& r) {
-  switch (r.kind) {
-    case Kind::Edit: return (r.flags & kInteger) ? QStringLiteral("12") : QStringLiteral("art");
-    case Kind::Check: return r.initial ? QStringLiteral("0") : QStringLiteral("1");
-    case Kind::Combo: return QString::number(r.items.size() - 1);
-    default: return {};
-  }
-}
-
-tpl::CheckOptions everyCheck() {
-  tpl::CheckOptions o;
-  for (const tpl::CheckInfo& c : tpl::checks()) o.enable.insert(QLatin1String(c.name));
-  return o;
-}
-
-struct Written {
-  const Generator* g = nullptr;
-  bool second = false;
-  QString text;
-  tpl::Analysis alone;
-  bool opens() const {
-    for (const tpl::Block& b : alone.blocks)
-      if (b.close < 0) return true;
-    return false;
-  }
-  // The kinds of the blocks it leaves open, innermost last.
-  QList<tpl::TagKind> openKinds() const {
-    QList<tpl::TagKind> kinds;
-    for (const tpl::Block& b : alone.blocks)
-      if (b.close < 0) kinds << alone.reading.tags[size_t(b.open)].kind;
-    return kinds;
-  }
-  bool closesOnly() const {
-    if (alone.findings.empty()) return false;
-    for (const tpl::Finding& f : alone.findings)
-      if (f.name != u"unmatched-end") return false;
-    return true;
-  }
-  QSet<QString> variables() const {
-    QSet<QString> names;
-    for (const tpl::Block& b : alone.blocks) names.insert(b.variable.toString());
-    for (const tpl::Tag& t : alone.reading.tags)
-      if (const tpl::Attribute* page = alone.reading.attribute(t, u"page"); page && t.kind == tpl::TagKind::Loop)
-        names.insert(alone.reading.view(page->value).toString().section(u',', 0, 0));
-    return names;
-  }
-  // The variables it uses that it does not define itself.
-  QSet<QString> needs() const {
-    QSet<QString> names;
-    for (const tpl::Finding& f : alone.findings)
-      if (f.name == u"undefined-variable" || f.name == u"unknown-variable")
-        for (const tpl::Variable& v : alone.reading.variables)
-          if (v.span.begin == f.span.begin) names.insert(alone.reading.view(v.name).toString());
-    return names;
-  }
-  bool sharesInputWith(const Written& other) const {
-    for (const QString& name : g->row->onClick.readNames())
-      if (other.g->row->onClick.readNames().contains(name)) return true;
-    return false;
-  }
-};
-
-// What a generator publishes over the page's inputs as it starts, or over
-// the second set; a composer that warns about its one required input
-// gives its text with that input filled in too, to open its loop for the
-// fields that belong in it.
-std::vector<Written> writeAll() {
-  std::vector<Written> all;
-  for (const Generator& g : generators()) {
-    for (bool second : {false, true}) {
-      const PageSpec& page = pages()[g.page];
-      PageValues values(page);
-      if (second) {
-        if (g.row->onClick.reads.empty()) continue;
-        for (const QString& name : g.row->onClick.readNames()) {
-          const Row* r = findRow(page, name);
-          if (const auto refused = values.set(*r, validValue(*r))) qFatal("%s", qPrintable(*refused));
-        }
-      }
-      Outcome o = runGenerator(g, values);
-      const bool warned = !o.warnings.isEmpty();
-      if (warned) {
-        for (const QString& input : o.warnedAt) {
-          const Row* r = findRow(page, input);
-          values.set(*r, validValue(*r));
-        }
-        o = runGenerator(g, values);
-      }
-      if (!o.warnings.isEmpty() || o.box.isEmpty()) continue;
-      Written w{&g, second, o.box, {}};
-      w.alone = tpl::analyse(w.text, everyCheck());  // refers to w.text, which moves with it
-      if (warned && !w.opens()) continue;            // filled in only to open a loop
-      all.push_back(std::move(w));
-    }
-  }
-  return all;
-}
 
 QString shown(const QString& fragment, const std::vector<tpl::Finding>& findings) {
   QString s = fragment + QStringLiteral("\n---\n");
