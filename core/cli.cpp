@@ -174,10 +174,7 @@ int runCommandLine(const QStringList& args, QByteArray& out, QByteArray& err,
     out += tpl::checkList().toUtf8();
     return 0;
   }
-  // The modes take no option of another.
-  const QList<const QCommandLineOption*> modes = {&list, &print, &check, &lsp, &snippets};
-  int given = 0;
-  for (const QCommandLineOption* o : modes) given += parser.isSet(*o);
+  // The server and the snippets take no other option.
   if (parser.isSet(lsp) || parser.isSet(snippets)) {
     const QCommandLineOption& mode = parser.isSet(lsp) ? lsp : snippets;
     for (const QCommandLineOption* o :
@@ -192,7 +189,6 @@ int runCommandLine(const QStringList& args, QByteArray& out, QByteArray& err,
     out += vscodeSnippets();
     return 0;
   }
-  Q_UNUSED(given)
   const QList<const QCommandLineOption*> checkOnly = {&root, &ignore, &enable, &format};
   if (parser.isSet(check)) {
     for (const QCommandLineOption* o : {&list, &json, &print, &set, &lf})

@@ -188,16 +188,16 @@ Naming naming(const Word& word) {
   const QString item = word.writer.section(u':', 1, 1);
   n.control = control;
   for (int p = 0; p < pageCount(); ++p) {
-    const PageSpec& spec = page(p);
-    const Row* row = findRow(spec, control);
+    const PageSpec& table = page(p);
+    const Row* row = findRow(table, control);
     if (!row) continue;
-    n.page = oneLine(spec.caption).trimmed();
+    n.page = oneLine(table.caption).trimmed();
     if (const Generator* g = findGenerator(control)) n.group = oneLine(g->group).trimmed();
     else if (row->kind == Kind::Group) n.group = oneLine(row->caption).trimmed();
-    else n.group = groupOf(spec, control);
+    else n.group = groupOf(table, control);
     if (!n.chinese.isEmpty()) return n;
     if (!item.isEmpty()) n.chinese = row->items.value(item.toInt());
-    else if (isInput(*row) && row->kind != Kind::Check) n.chinese = labelOf(spec, control);
+    else if (isInput(*row) && row->kind != Kind::Check) n.chinese = labelOf(table, control);
     else n.chinese = oneLine(row->caption).trimmed();
     return n;
   }
