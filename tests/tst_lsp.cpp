@@ -368,9 +368,10 @@ class TestLsp : public QObject {
     s.handle(
         json({{"jsonrpc", "2.0"},
               {"method", "textDocument/didChange"},
-              {"params", QJsonObject{{"textDocument", QJsonObject{{"uri", uri}, {"version", 2}}},
-                                     {"contentChanges",
-                                      QJsonArray{QJsonObject{{"text", "{loop table=\"links\" \n{loop table=\""}}}}}}}));
+              {"params",
+               QJsonObject{{"textDocument", QJsonObject{{"uri", uri}, {"version", 2}}},
+                           {"contentChanges",
+                            QJsonArray{QJsonObject{{"text", "{loop table=\"links\" \n{loop table=\"\n{fun new"}}}}}}}));
     const QStringList attributes =
         labels(call("textDocument/completion", {{"textDocument", doc(uri)}, {"position", at(0, 20)}}));
     QVERIFY2(attributes.contains("taid|链接分类ID — 首页调用 › 友情链接") && !attributes.join(u',').contains("molds"),
@@ -378,6 +379,13 @@ class TestLsp : public QObject {
     const QStringList tables =
         labels(call("textDocument/completion", {{"textDocument", doc(uri)}, {"position", at(1, 13)}}));
     QVERIFY2(tables.contains("article|文章") && tables.contains("message|留言内容调用"), qPrintable(tables.join(u',')));
+    // After {fun : the functions, in place of what is typed of the name.
+    const QJsonValue functions = call("textDocument/completion", {{"textDocument", doc(uri)}, {"position", at(2, 8)}});
+    QJsonValue newstr;
+    for (const QJsonValue& i : functions["items"].toArray())
+      if (i["label"].toString() == u"newstr") newstr = i;
+    QCOMPARE(newstr["textEdit"]["range"]["start"].toObject(), at(2, 5));
+    QCOMPARE(newstr["textEdit"]["newText"].toString(), "newstr");
     // After { or on a word: every generator, found as the finder finds them,
     // a field tag in the loop's record; a composer's values as placeholders.
     s.handle(

@@ -565,7 +565,12 @@ QJsonValue LanguageServer::completion(const Document& d, const QJsonObject& para
   }
 
   if (inTag && tag.startsWith(u"{fun ")) {
-    for (const Word& w : voc.functions) item(w.name, named(w).chinese, w.name, at - 0, 3);
+    // The function's name, in place of what is typed of it.
+    qsizetype nameStart = at;
+    while (nameStart > tagStart + 5 && isWordChar(text[nameStart - 1])) --nameStart;
+    if (nameStart > tagStart + 5 && !text.sliced(tagStart + 5, nameStart - tagStart - 5).trimmed().isEmpty())
+      return QJsonObject{{"isIncomplete", false}, {"items", items}};  // past the name: its arguments
+    for (const Word& w : voc.functions) item(w.name, named(w).chinese, w.name, nameStart, 3);
     return QJsonObject{{"isIncomplete", false}, {"items", items}};
   }
 
