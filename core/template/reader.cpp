@@ -16,17 +16,17 @@ bool isNameStart(QChar c) {
 bool isNameChar(QChar c) { return isNameStart(c) || (c >= u'0' && c <= u'9'); }
 bool isKeyChar(QChar c) { return isNameChar(c) || c == u'-'; }
 
-// Where c is next from at on, or n. Pages are long stretches of HTML
-// between braces: eight characters are looked at a time.
-qsizetype nextOf(const char16_t* p, qsizetype at, qsizetype n, char16_t c) {
+// Where the next of two characters is from at on, or n.
+qsizetype nextOfEither(const char16_t* p, qsizetype at, qsizetype n, char16_t c, char16_t d) {
 #if defined(__SSE2__)
-  const __m128i brace = _mm_set1_epi16(short(c));
+  const __m128i first = _mm_set1_epi16(short(c)), second = _mm_set1_epi16(short(d));
   for (; at + 8 <= n; at += 8) {
     const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
-    if (const int hits = _mm_movemask_epi8(_mm_cmpeq_epi16(chunk, brace))) return at + __builtin_ctz(hits) / 2;
+    const __m128i hits = _mm_or_si128(_mm_cmpeq_epi16(chunk, first), _mm_cmpeq_epi16(chunk, second));
+    if (const int mask = _mm_movemask_epi8(hits)) return at + __builtin_ctz(mask) / 2;
   }
 #endif
-  while (at < n && p[at] != c) ++at;
+  while (at < n && p[at] != c && p[at] != d) ++at;
   return at;
 }
 
@@ -290,43 +290,31 @@ class TagReader {
 };
 
 // <!-- zorvan-tags: ignore NAME[,NAME] -->
-// <!-- zorvan-tags: ignore NAME[,NAME] --> in text[from, to), which ends at a
-// line break or the end: a comment never spans lines.
-void readIgnores(QStringView text, qsizetype from, qsizetype to, std::vector<IgnoreComment>& out) {
+// <!-- zorvan-tags: ignore NAME[,NAME] --> whose marker "zorvan-tags:"
+// may start at at, inside text[from, to), which ends at a line break or
+// the end: a comment never spans lines.
+void readIgnoreAt(QStringView text, qsizetype at, qsizetype from, qsizetype to, std::vector<IgnoreComment>& out) {
   static const QString marker = QStringLiteral("zorvan-tags:");
-  // Looked for by its first letter, which pages seldom hold.
-  const char16_t* p = text.utf16();
-  const qsizetype n = to;
-  auto find = [&](qsizetype start) {
-    for (qsizetype z = nextOf(p, start, n, u'z'); z < n; z = nextOf(p, z + 1, n, u'z'))
-      if (n - z >= marker.size() && same(text.sliced(z, marker.size()), marker)) return z;
-    return qsizetype(-1);
-  };
-  for (qsizetype at = find(from); at >= 0; at = find(at + 1)) {
-    // The comment's opening before the marker, blanks between.
-    qsizetype open = at;
-    while (open > 0 && (text[open - 1] == u' ' || text[open - 1] == u'\t')) --open;
-    if (open - 4 < from || text.sliced(open - 4, 4) != u"<!--") continue;
-    const qsizetype close = text.indexOf(u"-->", at);
-    const qsizetype lineBreak = [&] {
-      const qsizetype cr = text.indexOf(u'\r', at), lf = text.indexOf(u'\n', at);
-      return cr < 0 ? lf : lf < 0 ? cr : qMin(cr, lf);
-    }();
-    if (close < 0 || (lineBreak >= 0 && lineBreak < close)) continue;
-    qsizetype i = at + marker.size();
-    while (i < close && isBlank(text[i])) ++i;
-    if (text.sliced(i, close - i).startsWith(u"ignore") == false) continue;
-    i += 6;
-    IgnoreComment c;
-    c.span = {open - 4, close + 3};
-    while (i < close) {
-      while (i < close && (isBlank(text[i]) || text[i] == u',')) ++i;
-      const qsizetype start = i;
-      while (i < close && !isBlank(text[i]) && text[i] != u',') ++i;
-      if (i > start) c.names.push_back({start, i});
-    }
-    out.push_back(std::move(c));
+  if (to - at < marker.size() || !same(text.sliced(at, marker.size()), marker)) return;
+  // The comment's opening before the marker, blanks between.
+  qsizetype open = at;
+  while (open > from && (text[open - 1] == u' ' || text[open - 1] == u'\t')) --open;
+  if (open - 4 < from || text.sliced(open - 4, 4) != u"<!--") return;
+  const qsizetype close = text.first(to).indexOf(u"-->", at);
+  if (close < 0) return;
+  qsizetype i = at + marker.size();
+  while (i < close && isBlank(text[i])) ++i;
+  if (!text.sliced(i, close - i).startsWith(u"ignore")) return;
+  i += 6;
+  IgnoreComment c;
+  c.span = {open - 4, close + 3};
+  while (i < close) {
+    while (i < close && (isBlank(text[i]) || text[i] == u',')) ++i;
+    const qsizetype start = i;
+    while (i < close && !isBlank(text[i]) && text[i] != u',') ++i;
+    if (i > start) c.names.push_back({start, i});
   }
+  out.push_back(std::move(c));
 }
 
 }  // namespace
@@ -398,7 +386,13 @@ void readRange(QStringView text, qsizetype from, qsizetype to, Reading& r) {
   TagReader parts(text, r);
   const qsizetype n = to;
   const char16_t* p = text.utf16();
-  for (qsizetype at = nextOf(p, from, n, u'{'); at < n; at = nextOf(p, at + 1, n, u'{')) {
+  // One pass for the braces and the first letter of the ignore comments'
+  // marker, which pages seldom hold.
+  for (qsizetype at = nextOfEither(p, from, n, u'{', u'z'); at < n; at = nextOfEither(p, at + 1, n, u'{', u'z')) {
+    if (p[at] == u'z') {
+      readIgnoreAt(text, at, from, to, r.ignores);
+      continue;
+    }
     TagKind kind;
     qsizetype wordEnd = 0;
     bool exact = false;
@@ -426,7 +420,6 @@ void readRange(QStringView text, qsizetype from, qsizetype to, Reading& r) {
     r.tags.push_back(tag);
     at = end - 1;  // a brace that stopped an unterminated tag may start the next
   }
-  readIgnores(text, from, to, r.ignores);
 }
 
 bool isBreak(QChar c) { return c == u'\r' || c == u'\n'; }

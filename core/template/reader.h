@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <QStringView>
+#include <cstring>
 #include <span>
 #include <vector>
 
@@ -18,10 +19,7 @@ namespace zt::tpl {
 // Whether two texts are the same, character for character: a cheap test
 // that most names fail on their length.
 inline bool same(QStringView a, QStringView b) {
-  if (a.size() != b.size()) return false;
-  for (qsizetype i = 0; i < a.size(); ++i)
-    if (a[i] != b[i]) return false;
-  return true;
+  return a.size() == b.size() && std::memcmp(a.data(), b.data(), size_t(a.size()) * sizeof(QChar)) == 0;
 }
 // An order of texts for sorted lists and searching them by halves.
 inline bool before(QStringView a, QStringView b) {
