@@ -210,22 +210,32 @@ class TestLsp : public QObject {
     QCOMPARE(c.exitCode(), 0);
   }
 
+  // The peak resident memory of the server process, in kB.
+  static qint64 peakMemory(const QProcess& p) {
+    QFile status(QStringLiteral("/proc/%1/status").arg(p.processId()));
+    if (!status.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+      if (line.startsWith("VmHWM")) return line.simplified().split(' ').value(1).toLongLong();
+    return -1;
+  }
+
   void largeMessageThroughThePipe() {
     Client c;
     c.initialize();
+    c.request(3, "textDocument/documentSymbol", {{"textDocument", doc("file:///not/open.html")}});
+    c.answer(3);
+    const qint64 before = peakMemory(c.p);
+    QVERIFY(before > 0);
     const qint64 size = kMaxMessage + (1 << 20);
     c.sendRaw("Content-Length: " + QByteArray::number(size) + "\r\n\r\n");
     const QByteArray chunk(4 << 20, ' ');
     for (qint64 sent = 0; sent < size; sent += chunk.size())
       c.sendRaw(chunk.left(qsizetype(qMin<qint64>(chunk.size(), size - sent))));
     QCOMPARE(errorCode(c.receive()), int(kParseError));
-    // It held none of it: its resident memory stays far below the message.
-    QFile status(QStringLiteral("/proc/%1/status").arg(c.p.processId()));
-    QVERIFY(status.open(QIODevice::ReadOnly));
-    QByteArray hwm;
-    for (const QByteArray& line : status.readAll().split('\n'))
-      if (line.startsWith("VmHWM")) hwm = line;
-    QVERIFY2(hwm.simplified().split(' ').value(1).toLongLong() < 48 * 1024, hwm.constData());
+    // It held none of it: its peak resident memory grew far less than the message.
+    const qint64 after = peakMemory(c.p);
+    QVERIFY2(after - before < 16 * 1024,
+             qPrintable(QStringLiteral("peak %1 kB before, %2 kB after").arg(before).arg(after)));
     c.request(2, "shutdown");
     QVERIFY(c.answer(2).contains("result"));
   }
