@@ -256,14 +256,22 @@ QString markdownCode(const QString& text) {
 
 // The innermost block at offset that defines a record variable (loop,
 // foreach, sql), or -1; with a name, the innermost one defining that name.
+// A block holds what stands from the end of its opening tag to the start of
+// its end tag, or to the end of the text without one, as blocksAt counts.
+// The blocks stand in the order they open: the last that holds the offset
+// is found going back from the last to open before it, which touches a few
+// blocks where blocksAt goes through all of them.
 int recordBlock(const Analysis& a, qsizetype at, QStringView name = {}) {
-  int found = -1;
-  for (int b : blocksAt(a, at)) {
+  const auto& tags = a.reading.tags;
+  const auto opened = std::partition_point(a.blocks.begin(), a.blocks.end(),
+                                           [&](const Block& b) { return tags[size_t(b.open)].span.begin <= at; });
+  for (int b = int(opened - a.blocks.begin()) - 1; b >= 0; --b) {
     const Block& block = a.blocks[size_t(b)];
-    if (block.variable.isEmpty()) continue;
-    if (name.isEmpty() || block.variable == name) found = b;
+    if (block.variable.isEmpty() || (!name.isEmpty() && block.variable != name)) continue;
+    if (at < tags[size_t(block.open)].span.end) continue;
+    if (block.close < 0 || at <= tags[size_t(block.close)].span.begin) return b;
   }
-  return found;
+  return -1;
 }
 
 const Table* tableOf(const Analysis& a, int block) {
@@ -339,13 +347,19 @@ class Written {
   QHash<QString, const Generator*> fixed_;
 };
 
-// Names of words, looked up once.
+// Names of words, looked up once. The words are the vocabulary's, which
+// stays where it is: each is known by its place, without making a key of
+// its texts every time, and the entry is checked against the word.
 Naming named(const Word& w) {
-  static QHash<QString, Naming> cache;
-  const QString key = w.writer + u'|' + w.own + u'|' + w.name;
-  auto it = cache.find(key);
-  if (it == cache.end()) it = cache.insert(key, naming(w));
-  return *it;
+  struct Entry {
+    Word word;
+    Naming naming;
+  };
+  static QHash<const Word*, Entry> cache;
+  auto it = cache.find(&w);
+  if (it == cache.end() || it->word.name != w.name || it->word.writer != w.writer || it->word.own != w.own)
+    it = cache.insert(&w, {w, naming(w)});
+  return it->naming;
 }
 
 // The tag that holds offset, by its place: the tags stand in text order.
