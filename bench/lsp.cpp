@@ -10,16 +10,20 @@
 //
 // The floor is bench-lsp-floor, which reads the same messages with the same
 // framing, parses their JSON and answers with empty results; both servers
-// run side by side and are timed in alternating blocks. The edit's
-// diagnostics are set against the checker on the same text, timed in the
-// same run: in process (tpl::checkText, the text read and checked and the
+// run side by side and take turns, first with the client and both servers
+// on one core, then placed by the scheduler. The
+// edit's diagnostics are set against the checker on the same text, timed
+// in the same run: in process (tpl::checkText, the text checked and the
 // findings located) and as zorvan-tags --check FILE.
 //
-// Usage: bench-lsp [TIMES] [--keep DIR]
+// Usage: bench-lsp [TIMES] [--keep DIR] [--server EXE]
 //   TIMES  of each request, default 1000
-//   --keep writes the page and its includes to DIR (which must not exist)
-//          and leaves them there, to run the server on by hand
+//   --keep   writes the page and its includes to DIR (which must not exist)
+//            and leaves them there, to run a server on by hand
+//   --server runs EXE --lsp instead of the zorvan-tags built with it, to
+//            set two builds side by side
 #include <fcntl.h>
+#include <sched.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -56,7 +60,7 @@ namespace {
 
 constexpr int kLines = 10000;
 constexpr int kMarkLine = 9000;  // where the loop the requests go to stands
-constexpr int kBlocks = 10;      // alternations of the two servers
+constexpr int kBlocks = 10;      // the checker is timed between these
 
 [[noreturn]] void die(const char* what) {
   std::fprintf(stderr, "bench-lsp: %s\n", what);
@@ -320,14 +324,17 @@ int main(int argc, char** argv) {
   signal(SIGPIPE, SIG_IGN);
   int times = 1000;
   QString keep;
+  QByteArray serverExe = ZORVAN_TAGS_EXE;
   for (int i = 1; i < argc; ++i) {
     const QString a = QString::fromLocal8Bit(argv[i]);
     if (a == u"--keep" && i + 1 < argc) {
       keep = QString::fromLocal8Bit(argv[++i]);
+    } else if (a == u"--server" && i + 1 < argc) {
+      serverExe = argv[++i];
     } else if (a.toInt() >= kBlocks) {
       times = a.toInt();
     } else {
-      std::fprintf(stderr, "usage: bench-lsp [TIMES] [--keep DIR]   (TIMES at least %d)\n", kBlocks);
+      std::fprintf(stderr, "usage: bench-lsp [TIMES] [--keep DIR] [--server EXE]   (TIMES at least %d)\n", kBlocks);
       return 2;
     }
   }
@@ -357,83 +364,126 @@ int main(int argc, char** argv) {
   at.hover = place(page.hover);
   at.edit = place(page.edit);
 
-  Run real("zorvan-tags --lsp", ZORVAN_TAGS_EXE, {"--lsp"});
-  Run floor("floor", ZORVAN_LSP_FLOOR_EXE, {});
-  const QJsonArray diagnostics = open(real, page.text, at);
-  open(floor, page.text, at);
-
-  // What the server says there, once, before any clock: the loop's fields,
-  // the field's table.
+  const char* const server = serverExe.constData();
   const QJsonObject completeParams{{"textDocument", QJsonObject{{"uri", at.uri}}},
                                    {"position", at.complete},
                                    {"context", QJsonObject{{"triggerKind", 2}, {"triggerCharacter", "$"}}}};
   const QJsonObject hoverParams{{"textDocument", QJsonObject{{"uri", at.uri}}}, {"position", at.hover}};
-  std::vector<double> unused;
-  const QJsonArray items = request(real, unused, "textDocument/completion", completeParams)["items"].toArray();
-  bool field = false;
-  for (const QJsonValue& i : items) field = field || i["label"].toString() == u"$art['title']";
-  const QString hovered = request(real, unused, "textDocument/hover", hoverParams)["contents"]["value"].toString();
-  if (!field || !hovered.contains(u"`article`")) die("completion or hover do not know the loop");
-
   const tpl::FileResult checked = tpl::checkText(path, page.text, {}, dir.path());
-  if (qsizetype(checked.findings.size()) != diagnostics.size()) die("the server and the checker disagree");
-  std::printf(
-      "template: %d lines, %lld characters, %d diagnostics; requests at line %d (completion after {$, %lld items; "
-      "hover on a field; an edit beside them)\n",
-      lines.lineCount(), qlonglong(page.text.size()), int(diagnostics.size()), at.complete["line"].toInt() + 1,
-      qlonglong(items.size()));
-
-  // Alternating blocks of the two servers, and the checker between them.
   std::vector<double> inProcess, asProcess;
   const QByteArray file = QFile::encodeName(path);
-  for (int b = 0; b < kBlocks; ++b) {
-    for (Run* r : b % 2 ? std::vector<Run*>{&floor, &real} : std::vector<Run*>{&real, &floor}) {
-      for (int i = b * times / kBlocks; i < (b + 1) * times / kBlocks; ++i) {
-        request(*r, r->completion, "textDocument/completion", completeParams);
-        request(*r, r->hover, "textDocument/hover", hoverParams);
-        const QJsonObject d = edit(*r, at);
-        if (r == &real &&
-            (d.value("version").toInt() != r->version || d.value("diagnostics").toArray().size() != diagnostics.size()))
-          die("an edit's diagnostics are not those of its text");
-      }
-    }
+  // The checker on the same text, between the blocks of requests.
+  auto timeChecker = [&](int block) {
     for (int k = 0; k < 10; ++k) {
       const Clock::time_point t = Clock::now();
       const tpl::FileResult c = tpl::checkText(path, page.text, {}, dir.path());
       inProcess.push_back(msSince(t));
       if (c.findings.size() != checked.findings.size()) die("the checker is not steady");
     }
-    if (b % 2) asProcess.push_back(checkProcess(file));
-  }
-
-  auto row = [](const char* what, const Run& r, const std::vector<double> Run::*v) {
-    std::printf("  %-26s %-18s p50 %7.3f ms  p99 %7.3f ms\n", what, r.name, percentile(r.*v, 50), percentile(r.*v, 99));
+    if (block % 2) asProcess.push_back(checkProcess(file));
   };
-  std::printf("%d of each, in %d alternating blocks:\n", times, kBlocks);
-  row("completion", real, &Run::completion);
-  row("", floor, &Run::completion);
-  row("hover", real, &Run::hover);
-  row("", floor, &Run::hover);
-  row("edit to its diagnostics", real, &Run::edit);
-  row("", floor, &Run::edit);
-  const double checkIn = median(inProcess), checkOut = median(asProcess);
-  std::printf(
-      "  checker on the same text: in process (checkText) median of %zu %.3f ms; zorvan-tags --check FILE "
-      "median of %zu %.1f ms\n",
-      inProcess.size(), checkIn, asProcess.size(), checkOut);
 
-  const double c = percentile(real.completion, 99) / percentile(floor.completion, 99);
-  const double h = percentile(real.hover, 99) / percentile(floor.hover, 99);
-  const double e50 = percentile(real.edit, 50), e99 = percentile(real.edit, 99);
-  std::printf("LSP completion p99 %.2f times the floor's (target <= 3: %s)\n", c, holds(c <= 3));
-  std::printf("LSP hover p99 %.2f times the floor's (target <= 3: %s)\n", h, holds(h <= 3));
+  // Two placements. On one core, the client and both servers share a CPU,
+  // as the scheduler tends to keep a client with a server that answers at
+  // once: the figures are the servers' own work and the same switches for
+  // both. Free, the scheduler places them: a server that works longer is
+  // woken on the other core more often, and on this virtual machine waking
+  // a sleeping core costs some 50 to 100 us each way.
+  cpu_set_t all;
+  CPU_ZERO(&all);
+  if (sched_getaffinity(0, sizeof all, &all)) die("no CPU affinity");
+  int last = -1;
+  for (int c = 0; c < CPU_SETSIZE; ++c)
+    if (CPU_ISSET(c, &all)) last = c;
+  struct Result {
+    const char* placement;
+    std::vector<double> completion[2], hover[2], edit[2];  // the server's, the floor's
+  };
+  std::vector<Result> results;
+  bool first = true;
+  for (const bool oneCore : {true, false}) {
+    cpu_set_t use = all;
+    if (oneCore) {
+      CPU_ZERO(&use);
+      CPU_SET(last, &use);
+    }
+    if (sched_setaffinity(0, sizeof use, &use)) die("cannot set the CPU affinity");
+    // The servers take the placement on as they start.
+    Run real("zorvan-tags --lsp", server, {"--lsp"});
+    Run floor("floor", ZORVAN_LSP_FLOOR_EXE, {});
+    const QJsonArray diagnostics = open(real, page.text, at);
+    open(floor, page.text, at);
+    if (qsizetype(checked.findings.size()) != diagnostics.size()) die("the server and the checker disagree");
+
+    if (first) {
+      // What the server says there, once, before any clock: the loop's
+      // fields, the field's table.
+      std::vector<double> unused;
+      const QJsonArray items = request(real, unused, "textDocument/completion", completeParams)["items"].toArray();
+      bool field = false;
+      for (const QJsonValue& i : items) field = field || i["label"].toString() == u"$art['title']";
+      const QString hovered = request(real, unused, "textDocument/hover", hoverParams)["contents"]["value"].toString();
+      if (!field || !hovered.contains(u"`article`")) die("completion or hover do not know the loop");
+      std::printf(
+          "template: %d lines, %lld characters, %d diagnostics; requests at line %d (completion after {$, %lld "
+          "items; hover on a field; an edit beside them); %d of each, the server and the floor by turns\n",
+          lines.lineCount(), qlonglong(page.text.size()), int(diagnostics.size()), at.complete["line"].toInt() + 1,
+          qlonglong(items.size()), times);
+      first = false;
+    }
+
+    // The two servers take turns every round of the three requests, the
+    // first of them changing each time: a block of the server's takes a
+    // thousand times as long as one of the floor's, and in longer blocks
+    // the server alone would meet the moments other work takes the core.
+    for (int b = 0; b < kBlocks; ++b) {
+      for (int i = b * times / kBlocks; i < (b + 1) * times / kBlocks; ++i) {
+        for (Run* r : i % 2 ? std::vector<Run*>{&floor, &real} : std::vector<Run*>{&real, &floor}) {
+          request(*r, r->completion, "textDocument/completion", completeParams);
+          request(*r, r->hover, "textDocument/hover", hoverParams);
+          const QJsonObject d = edit(*r, at);
+          if (r == &real && (d.value("version").toInt() != r->version ||
+                             d.value("diagnostics").toArray().size() != diagnostics.size()))
+            die("an edit's diagnostics are not those of its text");
+        }
+      }
+      timeChecker(b);
+    }
+    results.push_back({oneCore ? "one core" : "free",
+                       {real.completion, floor.completion},
+                       {real.hover, floor.hover},
+                       {real.edit, floor.edit}});
+  }
+  if (sched_setaffinity(0, sizeof all, &all)) die("cannot set the CPU affinity");
+
+  const double checkIn = median(inProcess), checkOut = median(asProcess);
+  for (const Result& r : results) {
+    std::printf("%s%s:\n", r.placement, r.placement[0] == 'o' ? qPrintable(QStringLiteral(" (CPU %1)").arg(last)) : "");
+    auto row = [](const char* what, const std::vector<double>* v) {
+      for (int k = 0; k < 2; ++k)
+        std::printf("  %-24s %-18s p50 %7.3f ms  p99 %7.3f ms\n", k ? "" : what, k ? "floor" : "zorvan-tags --lsp",
+                    percentile(v[k], 50), percentile(v[k], 99));
+    };
+    row("completion", r.completion);
+    row("hover", r.hover);
+    row("edit to its diagnostics", r.edit);
+  }
   std::printf(
-      "LSP edit to diagnostics against the checker in process: p50 %.2f times (target <= 1: %s), p99 %.2f times "
-      "(target <= 1: %s)\n",
-      e50 / checkIn, holds(e50 <= checkIn), e99 / checkIn, holds(e99 <= checkIn));
-  std::printf(
-      "LSP edit to diagnostics against zorvan-tags --check as a process: p50 %.3f times (target <= 1: %s), p99 %.3f "
-      "times (target <= 1: %s)\n",
-      e50 / checkOut, holds(e50 <= checkOut), e99 / checkOut, holds(e99 <= checkOut));
+      "checker on the same text: in process (checkText) median of %zu %.3f ms; zorvan-tags --check FILE median of "
+      "%zu %.1f ms\n",
+      inProcess.size(), checkIn, asProcess.size(), checkOut);
+  for (const Result& r : results) {
+    const double c = percentile(r.completion[0], 99) / percentile(r.completion[1], 99);
+    const double h = percentile(r.hover[0], 99) / percentile(r.hover[1], 99);
+    const double e50 = percentile(r.edit[0], 50), e99 = percentile(r.edit[0], 99);
+    std::printf(
+        "LSP %s: completion p99 %.2f times the floor's (target <= 3: %s); hover p99 %.2f times (target <= 3: %s)\n",
+        r.placement, c, holds(c <= 3), h, holds(h <= 3));
+    std::printf(
+        "LSP %s: edit to diagnostics against the checker in process p50 %.2f, p99 %.2f times (target <= 1: p50 %s, "
+        "p99 %s); against zorvan-tags --check p50 %.3f, p99 %.3f times (target <= 1: p50 %s, p99 %s)\n",
+        r.placement, e50 / checkIn, e99 / checkIn, holds(e50 <= checkIn), holds(e99 <= checkIn), e50 / checkOut,
+        e99 / checkOut, holds(e50 <= checkOut), holds(e99 <= checkOut));
+  }
   return 0;
 }
