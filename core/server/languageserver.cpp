@@ -300,7 +300,12 @@ class Written {
   // following var ("" for the window's own inputs), and their search entries.
   const std::vector<QString>& texts(const QString& var) {
     auto it = byVar_.find(var);
-    if (it == byVar_.end()) it = byVar_.insert(var, make(var));
+    if (it == byVar_.end()) {
+      // The names come from the documents and back from clients in resolve:
+      // a few dozen are kept, not every name ever seen (some 20 kB each).
+      if (byVar_.size() >= kKept) byVar_.clear();
+      it = byVar_.insert(var, make(var));
+    }
     return it->texts;
   }
   const std::vector<SearchEntry>& entries(const QString& var) {
@@ -343,6 +348,7 @@ class Written {
     }
     return set;
   }
+  static constexpr qsizetype kKept = 64;
   QHash<QString, Set> byVar_;
   QHash<QString, const Generator*> fixed_;
 };
