@@ -29,11 +29,9 @@
 #include <cstdio>
 #include <random>
 
-#include "core/catalog.h"
-#include "core/headless.h"
+#include "bench/pieces.h"
 #include "core/template/checker.h"
 #include "core/template/files.h"
-#include "tests/writtentexts.h"
 
 using namespace zt;
 
@@ -42,80 +40,11 @@ namespace {
 constexpr int kPages = 2000;             // and the files they include, four a folder
 constexpr qsizetype kMeanChars = 21000;  // about 50 MB over the tree
 
-// ---- the generators' texts ---------------------------------------------------
-
-bool clean(const QString& text) { return tpl::analyse(text, everyCheck()).findings.empty(); }
-
-// A piece that checks clean: a text alone, or a block whose inside may hold more.
-struct Unit {
-  QString open;   // the block's opening text; empty for a text alone
-  QString body;   // the text alone, or what stands inside the block
-  QString close;  // the end tag
-  QString whole() const { return open + body + close; }
-};
-
-struct Pieces {
-  std::vector<Unit> head;    // style sheets, scripts, meta tags
-  std::vector<Unit> body;    // everything else that checks clean alone
-  std::vector<Unit> blocks;  // loops with their fields and end tags
-};
-
-Pieces piecesOf(const std::vector<Written>& all) {
-  Pieces p;
-  auto closerFor = [&](const Written& opener) -> const Written* {
-    for (const Written& c : all)
-      if (c.g->page == opener.g->page && c.closesOnly() && clean(opener.text + c.text)) return &c;
-    return nullptr;
-  };
-  for (const Written& w : all) {
-    if (w.alone.findings.empty()) {
-      const QString t = w.text.trimmed();
-      const bool head = t.startsWith(u"<style") || t.startsWith(u"<script") || t.startsWith(u"<link") ||
-                        t.startsWith(u"<meta") || t.startsWith(u"<title");
-      (head ? p.head : p.body).push_back({{}, w.text, {}});
-      continue;
-    }
-    if (w.opens()) {
-      const Written* end = closerFor(w);
-      if (!end) continue;
-      QString fields = QStringLiteral("\r\n");
-      for (const Written& f : all)
-        if (f.second == w.second && f.g != w.g && f.sharesInputWith(w) && !f.opens() && !f.needs().isEmpty())
-          fields += QStringLiteral("<li>") + f.text + QStringLiteral("</li>\r\n");
-      Unit u{w.text, fields, end->text};
-      if (clean(u.whole())) p.blocks.push_back(std::move(u));
-      continue;
-    }
-    if (w.closesOnly()) continue;
-    const QSet<QString> needs = w.needs();
-    if (needs.isEmpty()) continue;
-    for (const Written& o : all) {
-      if (o.g->page != w.g->page || !o.opens() || !o.variables().contains(needs)) continue;
-      const Written* end = closerFor(o);
-      if (!end) continue;
-      Unit u{o.text, QStringLiteral("\n<p>") + w.text + QStringLiteral("</p>\n"), end->text};
-      if (clean(u.whole())) {
-        p.blocks.push_back(std::move(u));
-        break;
-      }
-    }
-  }
-  return p;
-}
-
 // ---- the tree ----------------------------------------------------------------
-
-const char kCss[] =
-    "body{margin:0;font:14px/1.6 sans-serif}\n"
-    ".nav li{float:left;margin:0 8px}.nav a:hover{color:#c00}\n"
-    "iframe{border:0}@media (max-width:640px){.side{display:none}}\n";
-const char kScript[] =
-    "var site = {menu: [], open: function (i) { if (i) { this.menu[i] = {shown: true}; } }};\n"
-    "document.addEventListener('DOMContentLoaded', function () { site.open(1); });\n";
 
 class TreeMaker {
  public:
-  TreeMaker(const Pieces& pieces, const QString& root) : p_(pieces), root_(root) {}
+  TreeMaker(const bench::Pieces& pieces, const QString& root) : p_(pieces), root_(root) {}
 
   struct Made {
     int files = 0;
@@ -191,7 +120,7 @@ class TreeMaker {
 
   // A block, sometimes with another block inside.
   QString block(int depth) {
-    const Unit& u = pick(p_.blocks);
+    const bench::Unit& u = pick(p_.blocks);
     if (depth < 2 && below(4) == 0) return u.open + u.body + block(depth + 1) + u'\n' + u.close;
     return u.whole();
   }
@@ -199,37 +128,17 @@ class TreeMaker {
   // One fault made from the generators' texts. Kind 0 leaves a loop open and
   // kind 1 is a stray end tag: a page never has both, as the one would close
   // the other.
-  QString fault(int kind) {
-    const Unit& u = pick(p_.blocks);
-    QString open = u.open;
-    switch (kind) {
-      case 0: return u.open + u.body;  // a loop left open
-      case 1: return u.close;          // an end tag with no loop
-      case 2:                          // a misspelt table
-        if (const qsizetype at = open.indexOf(u"table=\""); at >= 0)
-          return open.insert(at + 8, u'x') + u.body + u.close;
-        break;
-      case 3:  // a quote that never closes, or closes too early
-        if (const qsizetype q = open.indexOf(u'"'); q >= 0 && open.indexOf(u'"', q + 1) >= 0)
-          return open.remove(open.indexOf(u'"', q + 1), 1) + u.body + u.close;
-        break;
-      case 4:  // a tag that never ends
-        if (const qsizetype brace = open.indexOf(u'}'); brace >= 0)
-          return open.remove(brace, 1) + u'\n' + u.body + u.close;
-        break;
-    }
-    return QStringLiteral("{include=\"sidebar.html\"}");  // not there
-  }
+  QString fault(int kind) { return bench::faultOf(pick(p_.blocks), kind); }
 
   // An HTML page of about kMeanChars characters, most a good deal smaller.
   QString page(bool& faulty) {
     std::exponential_distribution<double> size(1.0 / double(kMeanChars));
     const qsizetype target = qBound<qsizetype>(1500, qsizetype(size(rng_)), 20 * kMeanChars);
     QString s = QStringLiteral("<!DOCTYPE html>\n<html lang=\"zh-CN\">\n<head>\n<meta charset=\"utf-8\">\n");
-    s += QStringLiteral("<style>\n%1</style>\n").arg(QLatin1String(kCss));
+    s += QStringLiteral("<style>\n%1</style>\n").arg(QLatin1String(bench::kCss));
     for (int k = below(4); k >= 0; --k) s += pick(p_.head).whole() + u'\n';
-    s +=
-        QStringLiteral("<script>\n%1</script>\n</head>\n<body>\n{include=\"head.html\"}\n").arg(QLatin1String(kScript));
+    s += QStringLiteral("<script>\n%1</script>\n</head>\n<body>\n{include=\"head.html\"}\n")
+             .arg(QLatin1String(bench::kScript));
     const int faults = below(10) == 0 ? 1 + below(3) : 0;
     std::vector<std::pair<qsizetype, int>> faultAt;  // where, which kind
     for (int k = 0; k < faults; ++k)
@@ -254,7 +163,7 @@ class TreeMaker {
       s += QStringLiteral("<ul class=\"list\">\n");
       s += below(3) == 0 ? pick(p_.body).whole() : block(0);
       s += QStringLiteral("\n</ul>\n");
-      if (below(8) == 0) s += QStringLiteral("<script>\n%1</script>\n").arg(QLatin1String(kScript));
+      if (below(8) == 0) s += QStringLiteral("<script>\n%1</script>\n").arg(QLatin1String(bench::kScript));
     }
     for (; depth > 0; --depth) s += QStringLiteral("</div>\n");
     for (const auto& f : faultAt) {
@@ -266,7 +175,7 @@ class TreeMaker {
     return s;
   }
 
-  const Pieces& p_;
+  const bench::Pieces& p_;
   QString root_;
   QSet<QString> folders_;
   std::mt19937 rng_{20261212};
@@ -345,7 +254,7 @@ int main(int argc, char** argv) {
 
   QElapsedTimer made;
   made.start();
-  const Pieces pieces = piecesOf(writeAll());
+  const bench::Pieces pieces = bench::generatorPieces();
   if (pieces.head.empty() || pieces.body.empty() || pieces.blocks.empty()) {
     std::fprintf(stderr, "bench-check: the generators gave no pieces that check clean\n");
     return 1;

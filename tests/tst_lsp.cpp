@@ -320,6 +320,35 @@ class TestLsp : public QObject {
     QCOMPARE(action["edit"]["changes"][uri][0]["range"]["start"].toObject(), at(0, 13));
   }
 
+  // The names a client sends back in resolve (and those of the documents'
+  // loops) are kept for a few dozen only: thousands of them do not grow the
+  // server, and each is still answered.
+  void resolveWithEveryNameKeepsMemory() {
+    LanguageServer s;
+    s.handle(json({{"jsonrpc", "2.0"}, {"id", 1}, {"method", "initialize"}, {"params", QJsonObject{}}}));
+    auto resolve = [&](int n) {
+      const QJsonObject data{{"generator", 3}, {"var", QStringLiteral("v%1").arg(n)}};
+      const auto out = s.handle(json({{"jsonrpc", "2.0"},
+                                      {"id", n},
+                                      {"method", "completionItem/resolve"},
+                                      {"params", QJsonObject{{"label", "x"}, {"data", data}}}}));
+      return QJsonDocument::fromJson(out.at(0)).object().value("result").toObject();
+    };
+    auto residentKb = [] {
+      QFile status(QStringLiteral("/proc/self/status"));
+      if (!status.open(QIODevice::ReadOnly)) return qint64(-1);
+      for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS")) return line.simplified().split(' ').value(1).toLongLong();
+      return qint64(-1);
+    };
+    for (int n = 2; n < 200; ++n) resolve(n);
+    const qint64 before = residentKb();
+    QVERIFY(before > 0);
+    for (int n = 200; n < 2200; ++n) QVERIFY2(resolve(n).contains("documentation"), qPrintable(QString::number(n)));
+    QVERIFY2(residentKb() - before < 16 * 1024,
+             qPrintable(QStringLiteral("%1 kB more after 2,000 names").arg(residentKb() - before)));
+  }
+
   void positionsInBothEncodings_data() {
     QTest::addColumn<bool>("utf8");
     QTest::newRow("UTF-16") << false;

@@ -4,7 +4,11 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLocale>
 #include <algorithm>
+#include <charconv>
+#include <limits>
+#include <string>
 
 #include "core/catalog.h"
 #include "core/headless.h"
@@ -19,16 +23,165 @@ using namespace zt::tpl;
 
 QByteArray encode(const QJsonObject& o) { return QJsonDocument(o).toJson(QJsonDocument::Compact); }
 
-QByteArray answer(const QJsonValue& id, const QJsonValue& result) {
-  return encode({{"jsonrpc", "2.0"}, {"id", id}, {"result", result}});
-}
-
 QByteArray failure(const QJsonValue& id, int code, const QString& message) {
   return encode({{"jsonrpc", "2.0"}, {"id", id}, {"error", QJsonObject{{"code", code}, {"message", message}}}});
 }
 
 QByteArray notice(const QString& method, const QJsonObject& params) {
   return encode({{"jsonrpc", "2.0"}, {"method", method}, {"params", params}});
+}
+
+// JSON text as QJsonDocument::toJson(QJsonDocument::Compact) writes it,
+// made straight from the values: what an editor asks for most (completion,
+// hover, diagnostics) is written without building a QJsonObject tree first,
+// which costs many times more. Keys go in the order given: callers give
+// them sorted, as a QJsonObject keeps them, so that the text is the same.
+class JsonText {
+ public:
+  JsonText() { out_.reserve(1024); }
+  JsonText& beginObject() { return open('{'); }
+  JsonText& endObject() { return close('}'); }
+  JsonText& beginArray() { return open('['); }
+  JsonText& endArray() { return close(']'); }
+  template <size_t N>
+  JsonText& key(const char (&name)[N]) {
+    separate();
+    out_ += '"';
+    out_.append(name, N - 1);
+    out_ += "\":";
+    first_ = true;
+    return *this;
+  }
+  JsonText& string(QStringView s);
+  JsonText& number(qint64 n) {
+    separate();
+    char digits[24];
+    out_.append(digits, size_t(std::to_chars(digits, digits + sizeof digits, n).ptr - digits));
+    return *this;
+  }
+  JsonText& boolean(bool b) {
+    separate();
+    out_ += b ? "true" : "false";
+    return *this;
+  }
+  JsonText& null() {
+    separate();
+    out_ += "null";
+    return *this;
+  }
+  // A value given as JSON text already.
+  JsonText& raw(QByteArrayView json) {
+    separate();
+    out_.append(json.data(), size_t(json.size()));
+    return *this;
+  }
+  // Any value, through QJsonDocument where it is no string, number or null.
+  JsonText& value(const QJsonValue& v);
+  QByteArray take() const { return QByteArray(out_.data(), qsizetype(out_.size())); }
+
+ private:
+  JsonText& open(char c) {
+    separate();
+    out_ += c;
+    first_ = true;
+    return *this;
+  }
+  JsonText& close(char c) {
+    out_ += c;
+    first_ = false;
+    return *this;
+  }
+  void separate() {
+    if (!first_) out_ += ',';
+    first_ = false;
+  }
+  std::string out_;
+  bool first_ = true;  // nothing written yet in the object or array open, or just a key
+};
+
+JsonText& JsonText::string(QStringView s) {
+  separate();
+  static const char hex[] = "0123456789abcdef";
+  out_.reserve(out_.size() + size_t(s.size()) * 3 + 2);
+  out_ += '"';
+  const char16_t* p = s.utf16();
+  const char16_t* const end = p + s.size();
+  while (p < end) {
+    const char16_t u = *p++;
+    if (u < 0x80) {
+      if (u >= 0x20 && u != u'"' && u != u'\\') {
+        out_ += char(u);
+        continue;
+      }
+      out_ += '\\';
+      switch (u) {
+        case u'"': out_ += '"'; break;
+        case u'\\': out_ += '\\'; break;
+        case u'\b': out_ += 'b'; break;
+        case u'\f': out_ += 'f'; break;
+        case u'\n': out_ += 'n'; break;
+        case u'\r': out_ += 'r'; break;
+        case u'\t': out_ += 't'; break;
+        default:
+          out_ += "u00";
+          out_ += hex[u >> 4];
+          out_ += hex[u & 0xf];
+      }
+    } else if (u < 0x800) {
+      out_ += char(0xc0 | (u >> 6));
+      out_ += char(0x80 | (u & 0x3f));
+    } else if (!QChar::isSurrogate(u)) {
+      out_ += char(0xe0 | (u >> 12));
+      out_ += char(0x80 | ((u >> 6) & 0x3f));
+      out_ += char(0x80 | (u & 0x3f));
+    } else if (QChar::isHighSurrogate(u) && p < end && QChar::isLowSurrogate(*p)) {
+      const char32_t c = QChar::surrogateToUcs4(u, *p++);
+      out_ += char(0xf0 | (c >> 18));
+      out_ += char(0x80 | ((c >> 12) & 0x3f));
+      out_ += char(0x80 | ((c >> 6) & 0x3f));
+      out_ += char(0x80 | (c & 0x3f));
+    } else {
+      // A lone half of a pair has no UTF-8: escaped, as QJsonDocument does.
+      out_ += "\\u";
+      for (int shift = 12; shift >= 0; shift -= 4) out_ += hex[(u >> shift) & 0xf];
+    }
+  }
+  out_ += '"';
+  return *this;
+}
+
+JsonText& JsonText::value(const QJsonValue& v) {
+  switch (v.type()) {
+    case QJsonValue::Null: return null();
+    case QJsonValue::Bool: return boolean(v.toBool());
+    case QJsonValue::String: return string(v.toString());
+    case QJsonValue::Double:
+      if (const qint64 n = v.toInteger(std::numeric_limits<qint64>::min()); n != std::numeric_limits<qint64>::min())
+        return number(n);
+      return raw(QByteArray::number(v.toDouble(), 'g', QLocale::FloatingPointShortest));
+    case QJsonValue::Object: return raw(QJsonDocument(v.toObject()).toJson(QJsonDocument::Compact));
+    case QJsonValue::Array: return raw(QJsonDocument(v.toArray()).toJson(QJsonDocument::Compact));
+    case QJsonValue::Undefined: break;
+  }
+  return null();
+}
+
+// An answer whose result is JSON text already.
+QByteArray answer(const QJsonValue& id, QByteArrayView result) {
+  JsonText j;
+  j.beginObject().key("id").value(id).key("jsonrpc").string(u"2.0").key("result").raw(result).endObject();
+  return j.take();
+}
+
+QByteArray jsonText(const QJsonValue& v) { return JsonText().value(v).take(); }
+
+// A range of the text as the protocol counts it, as range() makes it.
+void writeRange(JsonText& j, const Document& d, Encoding e, qsizetype from, qsizetype to) {
+  const Position a = d.position(from, e), b = d.position(to, e);
+  j.beginObject();
+  j.key("end").beginObject().key("character").number(b.character).key("line").number(b.line).endObject();
+  j.key("start").beginObject().key("character").number(a.character).key("line").number(a.line).endObject();
+  j.endObject();
 }
 
 QString idKey(const QJsonValue& id) {
@@ -103,14 +256,22 @@ QString markdownCode(const QString& text) {
 
 // The innermost block at offset that defines a record variable (loop,
 // foreach, sql), or -1; with a name, the innermost one defining that name.
+// A block holds what stands from the end of its opening tag to the start of
+// its end tag, or to the end of the text without one, as blocksAt counts.
+// The blocks stand in the order they open: the last that holds the offset
+// is found going back from the last to open before it, which touches a few
+// blocks where blocksAt goes through all of them.
 int recordBlock(const Analysis& a, qsizetype at, QStringView name = {}) {
-  int found = -1;
-  for (int b : blocksAt(a, at)) {
+  const auto& tags = a.reading.tags;
+  const auto opened = std::partition_point(a.blocks.begin(), a.blocks.end(),
+                                           [&](const Block& b) { return tags[size_t(b.open)].span.begin <= at; });
+  for (int b = int(opened - a.blocks.begin()) - 1; b >= 0; --b) {
     const Block& block = a.blocks[size_t(b)];
-    if (block.variable.isEmpty()) continue;
-    if (name.isEmpty() || block.variable == name) found = b;
+    if (block.variable.isEmpty() || (!name.isEmpty() && block.variable != name)) continue;
+    if (at < tags[size_t(block.open)].span.end) continue;
+    if (block.close < 0 || at <= tags[size_t(block.close)].span.begin) return b;
   }
-  return found;
+  return -1;
 }
 
 const Table* tableOf(const Analysis& a, int block) {
@@ -139,7 +300,12 @@ class Written {
   // following var ("" for the window's own inputs), and their search entries.
   const std::vector<QString>& texts(const QString& var) {
     auto it = byVar_.find(var);
-    if (it == byVar_.end()) it = byVar_.insert(var, make(var));
+    if (it == byVar_.end()) {
+      // The names come from the documents and back from clients in resolve:
+      // a few dozen are kept, not every name ever seen (some 20 kB each).
+      if (byVar_.size() >= kKept) byVar_.clear();
+      it = byVar_.insert(var, make(var));
+    }
     return it->texts;
   }
   const std::vector<SearchEntry>& entries(const QString& var) {
@@ -182,17 +348,24 @@ class Written {
     }
     return set;
   }
+  static constexpr qsizetype kKept = 64;
   QHash<QString, Set> byVar_;
   QHash<QString, const Generator*> fixed_;
 };
 
-// Names of words, looked up once.
+// Names of words, looked up once. The words are the vocabulary's, which
+// stays where it is: each is known by its place, without making a key of
+// its texts every time, and the entry is checked against the word.
 Naming named(const Word& w) {
-  static QHash<QString, Naming> cache;
-  const QString key = w.writer + u'|' + w.own + u'|' + w.name;
-  auto it = cache.find(key);
-  if (it == cache.end()) it = cache.insert(key, naming(w));
-  return *it;
+  struct Entry {
+    Word word;
+    Naming naming;
+  };
+  static QHash<const Word*, Entry> cache;
+  auto it = cache.find(&w);
+  if (it == cache.end() || it->word.name != w.name || it->word.writer != w.writer || it->word.own != w.own)
+    it = cache.insert(&w, {w, naming(w)});
+  return it->naming;
 }
 
 // The tag that holds offset, by its place: the tags stand in text order.
@@ -279,7 +452,7 @@ void LanguageServer::dispatch(const QJsonObject& m, const QSet<QString>& cancell
     notification(method, params, out);
     return;
   }
-  if (cancelled.contains(idKey(id))) {
+  if (!cancelled.isEmpty() && cancelled.contains(idKey(id))) {
     out.push_back(failure(id, kRequestCancelled, QStringLiteral("cancelled")));
     return;
   }
@@ -293,11 +466,11 @@ void LanguageServer::dispatch(const QJsonObject& m, const QSet<QString>& cancell
   }
   int error = 0;
   QString message;
-  const QJsonValue result = call(method, params, error, message);
+  const QByteArray result = call(method, params, error, message);
   out.push_back(error ? failure(id, error, message) : answer(id, result));
 }
 
-QJsonValue LanguageServer::call(const QString& method, const QJsonObject& params, int& error, QString& message) {
+QByteArray LanguageServer::call(const QString& method, const QJsonObject& params, int& error, QString& message) {
   if (method == u"initialize") {
     if (initialized_) {
       error = kInvalidRequest;
@@ -305,13 +478,13 @@ QJsonValue LanguageServer::call(const QString& method, const QJsonObject& params
       return {};
     }
     initialized_ = true;
-    return initialize(params);
+    return jsonText(initialize(params));
   }
   if (method == u"shutdown") {
     shutdown_ = true;
-    return QJsonValue::Null;
+    return "null";
   }
-  if (method == u"completionItem/resolve") return resolve(params);
+  if (method == u"completionItem/resolve") return jsonText(resolve(params));
   static const QStringList onDocuments = {"textDocument/completion",   "textDocument/hover",
                                           "textDocument/definition",   "textDocument/documentSymbol",
                                           "textDocument/foldingRange", "textDocument/codeAction"};
@@ -332,10 +505,10 @@ QJsonValue LanguageServer::call(const QString& method, const QJsonObject& params
   const qsizetype at = needsPosition ? offsetOf(*d, params.value("position")) : 0;
   if (method == u"textDocument/completion") return completion(*d, params);
   if (method == u"textDocument/hover") return hover(*d, at);
-  if (method == u"textDocument/definition") return definition(*d, at);
-  if (method == u"textDocument/documentSymbol") return symbols(*d);
-  if (method == u"textDocument/foldingRange") return folding(*d);
-  return codeActions(*d, params);
+  if (method == u"textDocument/definition") return jsonText(definition(*d, at));
+  if (method == u"textDocument/documentSymbol") return jsonText(symbols(*d));
+  if (method == u"textDocument/foldingRange") return jsonText(folding(*d));
+  return jsonText(codeActions(*d, params));
 }
 
 void LanguageServer::notification(const QString& method, const QJsonObject& params, std::vector<QByteArray>& out) {
@@ -437,20 +610,21 @@ qsizetype LanguageServer::offsetOf(const Document& d, const QJsonValue& position
 }
 
 void LanguageServer::publish(const Document& d, std::vector<QByteArray>& out) {
-  QJsonArray diagnostics;
-  for (const Finding& f : d.analysis().findings)
-    diagnostics.append(QJsonObject{{"range", range(d, f.span.begin, f.span.end)},
-                                   {"severity", f.severity == Severity::Error ? 1 : 2},
-                                   {"code", f.name},
-                                   {"source", "zorvan-tags"},
-                                   {"message", f.message}});
-  out.push_back(notice("textDocument/publishDiagnostics",
-                       {{"uri", d.uri().toString()}, {"version", d.version()}, {"diagnostics", diagnostics}}));
+  JsonText j;
+  j.beginObject().key("jsonrpc").string(u"2.0").key("method").string(u"textDocument/publishDiagnostics");
+  j.key("params").beginObject().key("diagnostics").beginArray();
+  for (const Finding& f : d.analysis().findings) {
+    j.beginObject().key("code").string(f.name).key("message").string(f.message).key("range");
+    writeRange(j, d, encoding_, f.span.begin, f.span.end);
+    j.key("severity").number(f.severity == Severity::Error ? 1 : 2).key("source").string(u"zorvan-tags").endObject();
+  }
+  j.endArray().key("uri").string(d.uri().toString()).key("version").number(d.version()).endObject();
+  out.push_back(j.endObject().take());
 }
 
 // ---- completion ---------------------------------------------------------------
 
-QJsonValue LanguageServer::completion(const Document& d, const QJsonObject& params) {
+QByteArray LanguageServer::completion(const Document& d, const QJsonObject& params) {
   const QString& text = d.text();
   const qsizetype at = offsetOf(d, params.value("position"));
   const int line = d.lines().lineOf(at);
@@ -458,18 +632,37 @@ QJsonValue LanguageServer::completion(const Document& d, const QJsonObject& para
   const QStringView before = QStringView(text).sliced(lineStart, at - lineStart);
   const QString trigger = params.value("context").toObject().value("triggerCharacter").toString();
   const Analysis& a = d.analysis();
-  QJsonArray items;
+  // The items are written as they come; a generator's carry its index and
+  // the loop variable for resolve.
+  JsonText items;
+  items.beginArray();
+  int count = 0;
   auto item = [&](const QString& label, const QString& detail, const QString& insert, qsizetype from, int kind,
-                  bool snippet = false, const QString& documentation = {}, const QString& filter = {}) {
-    QJsonObject o{{"label", label},
-                  {"kind", kind},
-                  {"detail", detail},
-                  {"textEdit", QJsonObject{{"range", range(d, from, at)}, {"newText", insert}}},
-                  {"insertTextFormat", snippet ? 2 : 1}};
-    if (!documentation.isEmpty()) o["documentation"] = QJsonObject{{"kind", "markdown"}, {"value", documentation}};
-    if (!filter.isEmpty()) o["filterText"] = filter;
-    o["sortText"] = QStringLiteral("%1").arg(items.size(), 4, 10, QLatin1Char('0'));
-    items.append(o);
+                  bool snippet = false, const QString& documentation = {}, const QString& filter = {},
+                  int generator = -1, const QString& var = {}) {
+    items.beginObject();
+    if (generator >= 0)
+      items.key("data").beginObject().key("generator").number(generator).key("var").string(var).endObject();
+    items.key("detail").string(detail);
+    if (!documentation.isEmpty())
+      items.key("documentation")
+          .beginObject()
+          .key("kind")
+          .string(u"markdown")
+          .key("value")
+          .string(documentation)
+          .endObject();
+    if (!filter.isEmpty()) items.key("filterText").string(filter);
+    items.key("insertTextFormat").number(snippet ? 2 : 1).key("kind").number(kind).key("label").string(label);
+    items.key("sortText").string(QString::number(count++).rightJustified(4, u'0'));
+    items.key("textEdit").beginObject().key("newText").string(insert).key("range");
+    writeRange(items, d, encoding_, from, at);
+    items.endObject().endObject();
+  };
+  auto done = [&](bool incomplete) {
+    items.endArray();
+    JsonText j;
+    return j.beginObject().key("isIncomplete").boolean(incomplete).key("items").raw(items.take()).endObject().take();
   };
 
   // The tag being typed: the last brace of the line before the cursor that no } closes.
@@ -490,15 +683,14 @@ QJsonValue LanguageServer::completion(const Document& d, const QJsonObject& para
       }
     if (quoted) {
       const QStringView key = tag.first(quoteAt).trimmed();
-      if (!key.endsWith(u"table=")) return QJsonObject{{"isIncomplete", false}, {"items", items}};
+      if (!key.endsWith(u"table=")) return done(false);
       for (const Table& t : voc.tables)
         item(t.word.name, named(t.word).chinese, t.word.name, tagStart + quoteAt + 1, 7);
-      return QJsonObject{{"isIncomplete", false}, {"items", items}};
+      return done(false);
     }
     qsizetype wordStart = tag.size();
     while (wordStart > 0 && isWordChar(tag[wordStart - 1])) --wordStart;
-    if (wordStart == 0 || (tag[wordStart - 1] != u' ' && tag[wordStart - 1] != u'\t'))
-      return QJsonObject{{"isIncomplete", false}, {"items", items}};
+    if (wordStart == 0 || (tag[wordStart - 1] != u' ' && tag[wordStart - 1] != u'\t')) return done(false);
     // The table named so far in this tag, or after the cursor in it.
     const qsizetype tagEnd = text.indexOf(u'}', at);
     const QString whole = text.mid(tagStart, (tagEnd < 0 ? text.size() : tagEnd) - tagStart);
@@ -516,7 +708,7 @@ QJsonValue LanguageServer::completion(const Document& d, const QJsonObject& para
              10, snippets_);
       }
     }
-    return QJsonObject{{"isIncomplete", false}, {"items", items}};
+    return done(false);
   }
 
   if (inTag && tag.startsWith(u"{$")) {
@@ -561,7 +753,7 @@ QJsonValue LanguageServer::completion(const Document& d, const QJsonObject& para
         item(QStringLiteral("$") + inner, shownCaption(g.row->caption), inner + end, tagStart + 2, 6);
       }
     }
-    return QJsonObject{{"isIncomplete", false}, {"items", items}};
+    return done(false);
   }
 
   if (inTag && tag.startsWith(u"{fun ")) {
@@ -569,18 +761,17 @@ QJsonValue LanguageServer::completion(const Document& d, const QJsonObject& para
     qsizetype nameStart = at;
     while (nameStart > tagStart + 5 && isWordChar(text[nameStart - 1])) --nameStart;
     if (nameStart > tagStart + 5 && !text.sliced(tagStart + 5, nameStart - tagStart - 5).trimmed().isEmpty())
-      return QJsonObject{{"isIncomplete", false}, {"items", items}};  // past the name: its arguments
+      return done(false);  // past the name: its arguments
     for (const Word& w : voc.functions) item(w.name, named(w).chinese, w.name, nameStart, 3);
-    return QJsonObject{{"isIncomplete", false}, {"items", items}};
+    return done(false);
   }
 
   // Where a tag can start: after { or on a word, every generator.
   qsizetype wordStart = at;
   while (wordStart > lineStart && isWordChar(text[wordStart - 1])) --wordStart;
   const bool afterBrace = inTag && brace == wordStart - lineStart - 1;
-  if (inTag && !afterBrace) return QJsonObject{{"isIncomplete", false}, {"items", items}};
-  if ((trigger == u" " || trigger == u"\"" || trigger == u"$") && !afterBrace)
-    return QJsonObject{{"isIncomplete", false}, {"items", items}};
+  if (inTag && !afterBrace) return done(false);
+  if ((trigger == u" " || trigger == u"\"" || trigger == u"$") && !afterBrace) return done(false);
   const QString word = text.mid(wordStart, at - wordStart);
   const qsizetype from = afterBrace ? wordStart - 1 : wordStart;
   // The loop the cursor stands in names the record of field tags.
@@ -601,14 +792,11 @@ QJsonValue LanguageServer::completion(const Document& d, const QJsonObject& para
     const int itemKind = kind == Publishes::Field ? 5 : kind == Publishes::Fixed ? 21 : 15;
     // A button's caption ("生成") says little without its group's.
     const QString label = g.row->kind == Kind::Button ? QStringLiteral("%1 %2").arg(e.group, e.caption) : e.caption;
-    item(label, QStringLiteral("%1 › %2").arg(e.page, e.group), composed ? withPlaceholders(inserted) : inserted, from,
-         itemKind, composed, {}, QStringLiteral("%1 %2 %3 %4").arg(word, e.caption, e.name, firstLine(made)));
     // The text itself is documentation enough; resolve adds it.
-    QJsonObject last = items.last().toObject();
-    last["data"] = QJsonObject{{"generator", i}, {"var", var}};
-    items[items.size() - 1] = last;
+    item(label, QStringLiteral("%1 › %2").arg(e.page, e.group), composed ? withPlaceholders(inserted) : inserted, from,
+         itemKind, composed, {}, QStringLiteral("%1 %2 %3 %4").arg(word, e.caption, e.name, firstLine(made)), i, var);
   }
-  return QJsonObject{{"isIncomplete", true}, {"items", items}};
+  return done(true);
 }
 
 QJsonValue LanguageServer::resolve(const QJsonObject& item) {
@@ -623,7 +811,7 @@ QJsonValue LanguageServer::resolve(const QJsonObject& item) {
 
 // ---- hover and definition -----------------------------------------------------
 
-QJsonValue LanguageServer::hover(const Document& d, qsizetype at) {
+QByteArray LanguageServer::hover(const Document& d, qsizetype at) {
   const Analysis& a = d.analysis();
   const QString& text = d.text();
   if (const int i = tagAt(a, at); i >= 0) {
@@ -691,11 +879,20 @@ QJsonValue LanguageServer::hover(const Document& d, qsizetype at) {
       value = QStringLiteral("**%1** — %2 › %3")
                   .arg(shownCaption(g->row->caption), shownCaption(pages()[g->page].caption), shownCaption(g->group)) +
               (value.isEmpty() ? QString() : QStringLiteral("\n\n") + value);
-    if (value.isEmpty()) return QJsonValue::Null;
-    return QJsonObject{{"contents", QJsonObject{{"kind", "markdown"}, {"value", value}}},
-                       {"range", range(d, span.begin, span.end)}};
+    if (value.isEmpty()) return "null";
+    JsonText j;
+    j.beginObject()
+        .key("contents")
+        .beginObject()
+        .key("kind")
+        .string(u"markdown")
+        .key("value")
+        .string(value)
+        .endObject();
+    writeRange(j.key("range"), d, encoding_, span.begin, span.end);
+    return j.endObject().take();
   }
-  return QJsonValue::Null;
+  return "null";
 }
 
 QJsonValue LanguageServer::definition(const Document& d, qsizetype at) {

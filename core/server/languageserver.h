@@ -49,16 +49,17 @@ class LanguageServer {
  private:
   struct Request;
   void dispatch(const QJsonObject& message, const QSet<QString>& cancelled, std::vector<QByteArray>& out);
-  QJsonValue call(const QString& method, const QJsonObject& params, int& error, QString& message);
+  // The result of a request as JSON text.
+  QByteArray call(const QString& method, const QJsonObject& params, int& error, QString& message);
   void notification(const QString& method, const QJsonObject& params, std::vector<QByteArray>& out);
 
   QJsonObject initialize(const QJsonObject& params);
   void publish(const Document& d, std::vector<QByteArray>& out);
   Document* document(const QJsonObject& params, int& error, QString& message);
 
-  QJsonValue completion(const Document& d, const QJsonObject& params);
+  QByteArray completion(const Document& d, const QJsonObject& params);
   QJsonValue resolve(const QJsonObject& item);
-  QJsonValue hover(const Document& d, qsizetype at);
+  QByteArray hover(const Document& d, qsizetype at);
   QJsonValue definition(const Document& d, qsizetype at);
   QJsonValue symbols(const Document& d);
   QJsonValue folding(const Document& d);
