@@ -2,7 +2,10 @@
 // read as UTF-8, as raw UTF-16 text and as a template file is decoded, and
 // each text is read and checked with every check on, those off by default
 // too. Any place outside the text, a block that points at no tag, or a
-// finding located at a line or column that is not there aborts.
+// finding located at a line or column that is not there aborts. Each text is
+// also changed at a place its length chooses, and reading again only the
+// lines the change touched must give what reading it whole gives, with the
+// line index updated in place counting the same lines.
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
@@ -90,16 +93,43 @@ void check(QStringView text) {
   }
 }
 
+// The text before a change that made text: characters at from replaced.
+void rereadAfterChange(QStringView text) {
+  static const QString kRemoved[] = {QString(), QStringLiteral("\r\n"), QStringLiteral("{loop table=\"a\"}"),
+                                     QStringLiteral("}"), QStringLiteral("\"")};
+  const qsizetype size = text.size();
+  const qsizetype from = size ? qsizetype((quint64(size) * 2654435761u) % quint64(size + 1)) : 0;
+  const qsizetype added = qMin<qsizetype>(size - from, qsizetype(size % 7));
+  const QString& removed = kRemoved[size % 5];
+  QString before = text.toString();
+  before.replace(from, added, removed);
+  const tpl::Reading whole = tpl::read(text);
+  const tpl::Reading again = tpl::reread(tpl::read(before), text, from, removed.size(), added);
+  if (again.tags != whole.tags || again.attributes != whole.attributes || again.variables != whole.variables ||
+      again.keys != whole.keys || again.ignores != whole.ignores)
+    fail("reading again differs from reading whole", from, from + added, size);
+  LineIndex lines(before);
+  lines.update(text, from, removed.size(), added);
+  const LineIndex counted(text);
+  if (lines.lineCount() != counted.lineCount()) fail("line count after an update", from, from + added, size);
+  for (int l = 0; l < counted.lineCount(); ++l)
+    if (lines.lineStart(l) != counted.lineStart(l) || lines.lineEnd(l) != counted.lineEnd(l))
+      fail("line after an update", l, lines.lineStart(l), size);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
-  check(QString::fromUtf8(bytes));
+  const QString text = QString::fromUtf8(bytes);
+  check(text);
+  rereadAfterChange(text);
 
   // The bytes as UTF-16 code units, lone surrogates and all.
   QString units(qsizetype(size / 2), Qt::Uninitialized);
   if (!units.isEmpty()) std::memcpy(units.data(), data, size_t(units.size()) * 2);
   check(units);
+  rereadAfterChange(units);
 
   const tpl::Decoded d = tpl::decodeTemplate(bytes);
   if (d.encoding.isEmpty()) {
