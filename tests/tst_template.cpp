@@ -177,6 +177,10 @@ class TestTemplate : public QObject {
     QTest::newRow("everything") << page << 0 << int(page.size()) << "{$x}";
     QTest::newRow("into an ignore comment") << page << 110 << 0 << ",unclosed-block";
     QTest::newRow("a new tag on a new line") << page << 4 << 0 << "\r\n{sql sql=\"s\"}{$v['body']}{/sql}";
+    // What a line holds never depends on the next one.
+    QTest::newRow("a tag word at a line's end") << "{lop\r\n{i\nx" << 3 << 0 << "o";
+    QTest::newRow("{if at a line's end") << "{lop\r\n{i\nx" << 8 << 0 << "f";
+    QTest::newRow("a comment ended on the next line") << "<!-- zorvan-tags: ignre x\n-->{/if}" << 21 << 0 << "o";
     // clang-format on
   }
   void rereadIsRead() {

@@ -289,7 +289,6 @@ class TagReader {
   Reading& r_;
 };
 
-// <!-- zorvan-tags: ignore NAME[,NAME] -->
 // <!-- zorvan-tags: ignore NAME[,NAME] --> whose marker "zorvan-tags:"
 // may start at at, inside text[from, to), which ends at a line break or
 // the end: a comment never spans lines.
@@ -300,7 +299,11 @@ void readIgnoreAt(QStringView text, qsizetype at, qsizetype from, qsizetype to, 
   qsizetype open = at;
   while (open > from && (text[open - 1] == u' ' || text[open - 1] == u'\t')) --open;
   if (open - 4 < from || text.sliced(open - 4, 4) != u"<!--") return;
-  const qsizetype close = text.first(to).indexOf(u"-->", at);
+  // The comment ends on its own line: what the next line holds never
+  // changes what this one says.
+  qsizetype lineEnd = at;
+  while (lineEnd < text.size() && text[lineEnd] != u'\r' && text[lineEnd] != u'\n') ++lineEnd;
+  const qsizetype close = text.first(lineEnd).indexOf(u"-->", at);
   if (close < 0) return;
   qsizetype i = at + marker.size();
   while (i < close && isBlank(text[i])) ++i;
@@ -380,11 +383,14 @@ const Attribute* Reading::attribute(const Tag& t, QStringView key) const {
 
 namespace {
 
-// Reads the tags of text[from, to) into r, appending; to is a line break
-// or the end of the text, as tags never span lines.
+// Reads the tags that start in text[from, to) into r, appending; to is a
+// line break or the end of the text. A tag never spans lines, and what it
+// is depends on its own line alone (its break included), so that reading a
+// line apart gives what reading the whole text gives there.
 void readRange(QStringView text, qsizetype from, qsizetype to, Reading& r) {
   TagReader parts(text, r);
   const qsizetype n = to;
+  const qsizetype size = text.size();
   const char16_t* p = text.utf16();
   // One pass for the braces and the first letter of the ignore comments'
   // marker, which pages seldom hold.
@@ -396,14 +402,14 @@ void readRange(QStringView text, qsizetype from, qsizetype to, Reading& r) {
     TagKind kind;
     qsizetype wordEnd = 0;
     bool exact = false;
-    if (!startOf(text.first(n), at, kind, wordEnd, exact)) continue;
+    if (!startOf(text, at, kind, wordEnd, exact)) continue;
     Tag tag;
     tag.kind = kind;
     tag.name = {at, at};  // every span a place in the text, so that a change moves it
     tag.firstAttribute = int(r.attributes.size());
     tag.firstVariable = int(r.variables.size());
     if (exact) {
-      tag.terminated = wordEnd < n && text[wordEnd] == u'}';
+      tag.terminated = wordEnd < size && text[wordEnd] == u'}';
       tag.body = {wordEnd, wordEnd};
       tag.span = {at, tag.terminated ? wordEnd + 1 : wordEnd};
       r.tags.push_back(tag);
@@ -412,8 +418,8 @@ void readRange(QStringView text, qsizetype from, qsizetype to, Reading& r) {
     }
     // The tag ends at the first }; a line break or a brace before it, or
     // the end of the text, leaves it unterminated.
-    const qsizetype end = tagEnd(p, wordEnd, n);
-    tag.terminated = end < n && text[end] == u'}';
+    const qsizetype end = tagEnd(p, wordEnd, size);
+    tag.terminated = end < size && text[end] == u'}';
     tag.body = {wordEnd, end};
     tag.span = {at, tag.terminated ? end + 1 : end};
     parts.read(tag);
