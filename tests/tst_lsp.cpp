@@ -95,6 +95,7 @@ int errorCode(const QJsonObject& m) { return m.value("error").toObject().value("
 class TestLsp : public QObject {
   Q_OBJECT
   QTemporaryDir dir;
+  const QString folder = QStringLiteral("模板 one");
   QString uri;
   // A template: a loop with its fields, an include beside it, a misspelt
   // table left open, and a character outside the BMP before a tag.
@@ -109,10 +110,13 @@ class TestLsp : public QObject {
 
  private slots:
   void initTestCase() {
-    QVERIFY(dir.isValid());
-    QFile head(dir.filePath("head.html"));
+    // A folder whose name an editor sends percent-encoded: the server must
+    // give the URI back as sent, and find the files in it.
+    QVERIFY(dir.isValid() && QDir(dir.path()).mkdir(folder));
+    QFile head(dir.filePath(folder + "/head.html"));
     QVERIFY(head.open(QIODevice::WriteOnly));
-    uri = QUrl::fromLocalFile(dir.filePath("index.html")).toString();
+    uri = QUrl::fromLocalFile(dir.filePath(folder + "/index.html")).toString(QUrl::FullyEncoded);
+    QVERIFY(uri.contains("%20") && uri.contains("%E6%A8%A1"));
   }
 
   // ---- framing ----------------------------------------------------------------
@@ -267,7 +271,9 @@ class TestLsp : public QObject {
     c.initialize();
     c.notify("textDocument/didOpen",
              {{"textDocument", QJsonObject{{"uri", uri}, {"languageId", "html"}, {"version", 1}, {"text", text}}}});
-    QJsonArray d = c.diagnostics().value("diagnostics").toArray();
+    const QJsonObject opened = c.diagnostics();
+    QCOMPARE(opened.value("uri").toString(), uri);
+    QJsonArray d = opened.value("diagnostics").toArray();
     QStringList codes;
     for (const QJsonValue& v : d)
       codes << QStringLiteral("%1@%2").arg(v["code"].toString()).arg(v["range"]["start"]["line"].toInt());
@@ -517,7 +523,8 @@ class TestLsp : public QObject {
     QVERIFY(c.answer(4)["result"]["contents"]["value"].toString().startsWith("**站点名称**"));
     // Definition: the included file, an end tag's opening tag.
     c.request(5, "textDocument/definition", {{"textDocument", doc(uri)}, {"position", at(1, 12)}});
-    QCOMPARE(c.answer(5)["result"]["uri"].toString(), QUrl::fromLocalFile(dir.filePath("head.html")).toString());
+    QCOMPARE(c.answer(5)["result"]["uri"].toString(),
+             QUrl::fromLocalFile(dir.filePath(folder + "/head.html")).toString(QUrl::FullyEncoded));
     c.request(6, "textDocument/definition", {{"textDocument", doc(uri)}, {"position", at(5, 2)}});
     QCOMPARE(c.answer(6)["result"]["range"]["start"].toObject(), at(2, 0));
     // The blocks as an outline and as folds.

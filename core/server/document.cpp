@@ -1,6 +1,7 @@
 #include "core/server/document.h"
 
 #include <QFileInfo>
+#include <QUrl>
 
 namespace zt::lsp {
 
@@ -22,7 +23,7 @@ int utf8Bytes(QStringView text, qsizetype i, int& units) {
 
 }  // namespace
 
-Document::Document(QUrl uri, QString text, int version)
+Document::Document(QString uri, QString text, int version)
     : uri_(std::move(uri)), text_(std::move(text)), version_(version), lines_(text_) {}
 
 qsizetype Document::offset(Position p, Encoding e) const {
@@ -104,8 +105,9 @@ const tpl::Analysis& Document::analysis() const {
 }
 
 QString Document::folder() const {
-  if (!uri_.isLocalFile()) return {};
-  return QFileInfo(uri_.toLocalFile()).absolutePath();
+  const QUrl url(uri_);
+  if (!url.isLocalFile()) return {};
+  return QFileInfo(url.toLocalFile()).absolutePath();
 }
 
 }  // namespace zt::lsp

@@ -5,7 +5,6 @@
 // characters in UTF-16 units or, when negotiated, UTF-8 bytes. Inside,
 // everything is an offset into the text.
 #include <QString>
-#include <QUrl>
 #include <memory>
 #include <optional>
 
@@ -23,9 +22,11 @@ struct Position {
 
 class Document {
  public:
-  Document(QUrl uri, QString text, int version);
+  // uri as the client sent it: it is given back byte for byte, as clients
+  // match what the server says to their documents by it.
+  Document(QString uri, QString text, int version);
 
-  const QUrl& uri() const { return uri_; }
+  const QString& uri() const { return uri_; }
   const QString& text() const { return text_; }
   int version() const { return version_; }
   const LineIndex& lines() const { return lines_; }
@@ -46,7 +47,7 @@ class Document {
   QString folder() const;
 
  private:
-  QUrl uri_;
+  QString uri_;
   QString text_;
   int version_ = 0;
   LineIndex lines_;

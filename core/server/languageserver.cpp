@@ -522,8 +522,7 @@ void LanguageServer::notification(const QString& method, const QJsonObject& para
   const QString uri = docParams.value("uri").toString();
   if (method == u"textDocument/didOpen") {
     if (uri.isEmpty()) return;
-    auto d =
-        std::make_shared<Document>(QUrl(uri), docParams.value("text").toString(), docParams.value("version").toInt());
+    auto d = std::make_shared<Document>(uri, docParams.value("text").toString(), docParams.value("version").toInt());
     documents_.insert(uri, d);
     publish(*d, out);
   } else if (method == u"textDocument/didChange") {
@@ -618,7 +617,7 @@ void LanguageServer::publish(const Document& d, std::vector<QByteArray>& out) {
     writeRange(j, d, encoding_, f.span.begin, f.span.end);
     j.key("severity").number(f.severity == Severity::Error ? 1 : 2).key("source").string(u"zorvan-tags").endObject();
   }
-  j.endArray().key("uri").string(d.uri().toString()).key("version").number(d.version()).endObject();
+  j.endArray().key("uri").string(d.uri()).key("version").number(d.version()).endObject();
   out.push_back(j.endObject().take());
 }
 
@@ -904,12 +903,12 @@ QJsonValue LanguageServer::definition(const Document& d, qsizetype at) {
       if (folder.isEmpty() || t.name.end == t.name.begin) return QJsonValue::Null;
       const QString path = QDir(folder).filePath(a.reading.view(t.name).toString());
       if (!QFileInfo(path).isFile()) return QJsonValue::Null;
-      return QJsonObject{{"uri", QUrl::fromLocalFile(QDir::cleanPath(path)).toString()},
+      return QJsonObject{{"uri", QUrl::fromLocalFile(QDir::cleanPath(path)).toString(QUrl::FullyEncoded)},
                          {"range", QJsonObject{{"start", QJsonObject{{"line", 0}, {"character", 0}}},
                                                {"end", QJsonObject{{"line", 0}, {"character", 0}}}}}};
     }
     auto location = [&](const Tag& target) {
-      return QJsonObject{{"uri", d.uri().toString()}, {"range", range(d, target.span.begin, target.span.end)}};
+      return QJsonObject{{"uri", d.uri()}, {"range", range(d, target.span.begin, target.span.end)}};
     };
     if (endsBlock(t.kind) || t.kind == TagKind::Else)
       for (const Block& b : a.blocks)
@@ -946,8 +945,8 @@ QJsonValue LanguageServer::symbols(const Document& d) {
       list.append(QJsonObject{
           {"name", nameOf(b)},
           {"kind", kindOf(b)},
-          {"location", QJsonObject{{"uri", d.uri().toString()},
-                                   {"range", range(d, a.reading.tags[size_t(b.open)].span.begin, end(b))}}}});
+          {"location",
+           QJsonObject{{"uri", d.uri()}, {"range", range(d, a.reading.tags[size_t(b.open)].span.begin, end(b))}}}});
     return list;
   }
   std::function<QJsonArray(int)> children = [&](int parent) {
@@ -996,12 +995,11 @@ QJsonValue LanguageServer::codeActions(const Document& d, const QJsonObject& par
                                  {"source", "zorvan-tags"},
                                  {"message", f.message}};
     const QJsonObject edit{{"range", range(d, editFrom, editTo)}, {"newText", newText}};
-    actions.append(
-        QJsonObject{{"title", title},
-                    {"kind", "quickfix"},
-                    {"isPreferred", true},
-                    {"diagnostics", QJsonArray{diagnostic}},
-                    {"edit", QJsonObject{{"changes", QJsonObject{{d.uri().toString(), QJsonArray{edit}}}}}}});
+    actions.append(QJsonObject{{"title", title},
+                               {"kind", "quickfix"},
+                               {"isPreferred", true},
+                               {"diagnostics", QJsonArray{diagnostic}},
+                               {"edit", QJsonObject{{"changes", QJsonObject{{d.uri(), QJsonArray{edit}}}}}}});
   };
   for (const Finding& f : a.findings) {
     if (f.span.end < from || f.span.begin > to) continue;
