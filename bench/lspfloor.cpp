@@ -12,21 +12,11 @@
 #include <vector>
 
 #include "core/server/framing.h"
+#include "core/server/stdio.h"
 
 using namespace zt::lsp;
 
 namespace {
-
-bool writeAll(int fd, const QByteArray& data) {
-  qsizetype done = 0;
-  while (done < data.size()) {
-    const ssize_t n = ::write(fd, data.constData() + done, size_t(data.size() - done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += n;
-  }
-  return true;
-}
 
 QByteArray encode(const QJsonObject& o) { return QJsonDocument(o).toJson(QJsonDocument::Compact); }
 

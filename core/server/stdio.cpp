@@ -8,9 +8,6 @@
 
 namespace zt::lsp {
 
-namespace {
-
-// Writes all of data; false when the other end is gone.
 bool writeAll(int fd, const QByteArray& data) {
   qsizetype done = 0;
   while (done < data.size()) {
@@ -21,8 +18,6 @@ bool writeAll(int fd, const QByteArray& data) {
   }
   return true;
 }
-
-}  // namespace
 
 int runLanguageServer(int in, int out) {
   LanguageServer server;

@@ -2,7 +2,12 @@
 // zorvan-tags --lsp: the language server over two file descriptors,
 // standard input and output by default.
 
+#include <QByteArray>
+
 namespace zt::lsp {
+
+// Writes all of data to fd; false when the other end is gone.
+bool writeAll(int fd, const QByteArray& data);
 
 // Reads framed messages from in and writes the answers to out until exit
 // or the end of input; returns the exit code (0 after shutdown and exit, 1
