@@ -2,6 +2,12 @@
 // real process over pipes with every error it must answer and go on from,
 // and what it does for an editor (completion, hover, definition, outline,
 // folding, diagnostics and fixes), in UTF-16 and UTF-8 positions.
+#include <malloc.h>
+#if defined(__SANITIZE_ADDRESS__)
+// AddressSanitizer's runtime (its header is not shipped with every compiler).
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
+
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -87,6 +93,18 @@ class Client {
 
 QJsonObject at(int line, int character) { return {{"line", line}, {"character", character}}; }
 QJsonObject doc(const QString& uri) { return {{"uri", uri}}; }
+
+// The heap this process holds, in kB: what is allocated and not freed,
+// whatever the allocator keeps back (AddressSanitizer keeps what is freed
+// for a while, to catch its use).
+qint64 heapInUseKb() {
+#if defined(__SANITIZE_ADDRESS__)
+  return qint64(__sanitizer_get_current_allocated_bytes() / 1024);
+#else
+  const struct mallinfo2 m = mallinfo2();
+  return qint64((m.uordblks + m.hblkhd) / 1024);
+#endif
+}
 
 int errorCode(const QJsonObject& m) { return m.value("error").toObject().value("code").toInt(); }
 
@@ -340,19 +358,12 @@ class TestLsp : public QObject {
                                       {"params", QJsonObject{{"label", "x"}, {"data", data}}}}));
       return QJsonDocument::fromJson(out.at(0)).object().value("result").toObject();
     };
-    auto residentKb = [] {
-      QFile status(QStringLiteral("/proc/self/status"));
-      if (!status.open(QIODevice::ReadOnly)) return qint64(-1);
-      for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS")) return line.simplified().split(' ').value(1).toLongLong();
-      return qint64(-1);
-    };
     for (int n = 2; n < 200; ++n) resolve(n);
-    const qint64 before = residentKb();
+    const qint64 before = heapInUseKb();
     QVERIFY(before > 0);
     for (int n = 200; n < 2200; ++n) QVERIFY2(resolve(n).contains("documentation"), qPrintable(QString::number(n)));
-    QVERIFY2(residentKb() - before < 16 * 1024,
-             qPrintable(QStringLiteral("%1 kB more after 2,000 names").arg(residentKb() - before)));
+    QVERIFY2(heapInUseKb() - before < 16 * 1024,
+             qPrintable(QStringLiteral("%1 kB more after 2,000 names").arg(heapInUseKb() - before)));
   }
 
   void positionsInBothEncodings_data() {
