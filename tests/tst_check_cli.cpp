@@ -130,6 +130,13 @@ class TestCheckCli : public QObject {
     // Asked for by name, text stays text.
     QVERIFY(check({"--format", "text", "gbk.html"}, dir.path(), {}, {"GITHUB_ACTIONS=true"})
                 .out.startsWith("gbk.html:1:3:"));
+    // A file name with a place marker and the annotation's separators in it.
+    write(dir.filePath("odd/a%1b,c:d.html"), "{/if}");
+    QCOMPARE(check({"odd"}, dir.path()).out,
+             "odd/a%1b,c:d.html:1:1: error: `{/if}` closes no open `{if}` [unmatched-end]\n");
+    QCOMPARE(check({"--format", "github", "odd"}, dir.path()).out,
+             "::error file=odd/a%251b%2Cc%3Ad.html,line=1,col=1,endLine=1,endColumn=6,title=unmatched-end::"
+             "`{/if}` closes no open `{if}`\n");
     // An empty array when nothing is found.
     r = check({"--format", "json", "clean.html"}, dir.path());
     QCOMPARE(r.code, 0);

@@ -51,20 +51,17 @@ QByteArray render(const std::vector<FileResult>& results, const QString& format)
   QString text;
   for (const FileResult& r : results)
     for (const Located& l : r.findings) {
+      // Every place filled in one pass: a file name may hold "%1" itself.
+      const QString line = QString::number(l.start.line), column = QString::number(l.start.column);
       if (format == u"github") {
         text += QStringLiteral("::%1 file=%2,line=%3,col=%4,endLine=%5,endColumn=%6,title=%7::%8\n")
-                    .arg(QLatin1String(severityName(l.finding.severity)), githubEscaped(r.file, true))
-                    .arg(l.start.line)
-                    .arg(l.start.column)
-                    .arg(l.end.line)
-                    .arg(l.end.column)
-                    .arg(githubEscaped(l.finding.name, true), githubEscaped(l.finding.message, false));
+                    .arg(QLatin1String(severityName(l.finding.severity)), githubEscaped(r.file, true), line, column,
+                         QString::number(l.end.line), QString::number(l.end.column),
+                         githubEscaped(l.finding.name, true), githubEscaped(l.finding.message, false));
       } else {
         text += QStringLiteral("%1:%2:%3: %4: %5 [%6]\n")
-                    .arg(r.file)
-                    .arg(l.start.line)
-                    .arg(l.start.column)
-                    .arg(QLatin1String(severityName(l.finding.severity)), l.finding.message, l.finding.name);
+                    .arg(r.file, line, column, QLatin1String(severityName(l.finding.severity)), l.finding.message,
+                         l.finding.name);
       }
     }
   return text.toUtf8();
