@@ -54,6 +54,8 @@ class TestTemplate : public QObject {
     QTest::newRow("tag never ends") << "{loop table=\"article\"}<a href=\"{$v['url']\">x</a>{/loop}" << QStringList{"unterminated-tag@1:32"};
     QTest::newRow("tag ends at the line's end") << "{$type['title']\n}" << QStringList{"unterminated-tag@1:1"};
     QTest::newRow("tag at the very end") << "{loop table=\"article\"}{/loop" << QStringList{"unterminated-tag@1:23"};
+    QTest::newRow("script: jQuery and a minified if") << "<script>$(function(){$('.nav li').hover(function(){$(this).show();});$.each(a,f);});\nfunction f(){if(a){b();}}</script>" << none;
+    QTest::newRow("an if cut by a brace, then its end") << "{if($a){$x}{/if}" << QStringList{"unmatched-end@1:12"};
     QTest::newRow("end tag before a break") << "{if($a)}{/if\n" << QStringList{"unterminated-tag@1:9"};
     QTest::newRow("quote ends early") << "{loop table=\"classtype\" pid=\"$type[\"tid\"]\"}{/loop}" << QStringList{"quote-ends-early@1:25"};
     QTest::newRow("quote never ends") << "{loop table=\"article\" limit=\"10}{/loop}" << QStringList{"unclosed-quote@1:23"};

@@ -79,6 +79,9 @@ bool startOf(QStringView text, qsizetype at, TagKind& kind, qsizetype& wordEnd, 
   const qsizetype n = text.size();
   if (at + 1 >= n) return false;
   if (text[at + 1] == u'$') {
+    // {$( and {$. are a script's: jQuery's $(…) and $.each(…) in a
+    // function body, never a variable.
+    if (at + 2 < n && (text[at + 2] == u'(' || text[at + 2] == u'.')) return false;
     kind = TagKind::Value;
     wordEnd = at + 1;  // the body starts at the $
     exact = false;
@@ -419,6 +422,12 @@ void readRange(QStringView text, qsizetype from, qsizetype to, Reading& r) {
     // The tag ends at the first }; a line break or a brace before it, or
     // the end of the text, leaves it unterminated.
     const qsizetype end = tagEnd(p, wordEnd, size);
+    // {if(…){ is a script's if with its block, as minified scripts write
+    // it (function(){if(a){…}}), not a tag: a template's {if(…)} ends with }.
+    if (kind == TagKind::If && end < size && text[end] == u'{' && p[end - 1] == u')') {
+      at = end - 1;
+      continue;
+    }
     tag.terminated = end < size && text[end] == u'}';
     tag.body = {wordEnd, end};
     tag.span = {at, tag.terminated ? end + 1 : end};
