@@ -324,7 +324,7 @@ class TestLsp : public QObject {
     QCOMPARE(c.diagnostics().value("diagnostics").toArray().size(), 0);
   }
 
-  void misspeltTableFix() {
+  void fixesWhereCertain() {
     LanguageServer s;
     s.handle(json({{"jsonrpc", "2.0"}, {"id", 1}, {"method", "initialize"}, {"params", QJsonObject{}}}));
     s.handle(json({{"jsonrpc", "2.0"},
@@ -342,6 +342,23 @@ class TestLsp : public QObject {
     QCOMPARE(action["title"].toString(), "改为 article");
     QCOMPARE(action["edit"]["changes"][uri][0]["newText"].toString(), "article");
     QCOMPARE(action["edit"]["changes"][uri][0]["range"]["start"].toObject(), at(0, 13));
+    // Two blocks left open: only the inner one's end is certain; the outer's
+    // would cross it.
+    s.handle(json({{"jsonrpc", "2.0"},
+                   {"method", "textDocument/didOpen"},
+                   {"params", QJsonObject{{"textDocument", QJsonObject{{"uri", uri + "2"},
+                                                                       {"text",
+                                                                        "{loop table=\"article\"}\r\n{foreach "
+                                                                        "$lists as $v}\r\nx"}}}}}}));
+    const auto nested =
+        s.handle(json({{"jsonrpc", "2.0"},
+                       {"id", 3},
+                       {"method", "textDocument/codeAction"},
+                       {"params", QJsonObject{{"textDocument", doc(uri + "2")},
+                                              {"range", QJsonObject{{"start", at(0, 0)}, {"end", at(9, 0)}}}}}}));
+    const QJsonArray fixes = QJsonDocument::fromJson(nested.at(0)).object()["result"].toArray();
+    QCOMPARE(fixes.size(), 1);
+    QCOMPARE(fixes.at(0)["title"].toString(), "插入 {/foreach}");
   }
 
   // The names a client sends back in resolve (and those of the documents'
@@ -475,6 +492,18 @@ class TestLsp : public QObject {
         placeholders = true;
       }
     QVERIFY(placeholders);
+    // The } an editor closed the brace with is taken in, not left after the tag.
+    s.handle(
+        json({{"jsonrpc", "2.0"},
+              {"method", "textDocument/didChange"},
+              {"params", QJsonObject{{"textDocument", QJsonObject{{"uri", uri}, {"version", 4}}},
+                                     {"contentChanges", QJsonArray{QJsonObject{{"text",
+                                                                                "{loop table=\"article\" as=\"art\"}\n{"
+                                                                                "文章标题}\n{/loop}"}}}}}}}));
+    const QJsonObject closed =
+        call("textDocument/completion", {{"textDocument", doc(uri)}, {"position", at(1, 5)}})["items"][0].toObject();
+    QCOMPARE(closed["textEdit"]["newText"].toString(), "{$art['title']}");
+    QCOMPARE(closed["textEdit"]["range"].toObject(), (QJsonObject{{"start", at(1, 0)}, {"end", at(1, 6)}}));
   }
 
   // A stored snippet takes the document's own breaks, never a mix: the
@@ -490,15 +519,24 @@ class TestLsp : public QObject {
                              << "\r";
     QTest::newRow("none: LF") << "{分页CSS"
                               << "\n";
+    QTest::newRow("CR LF after a lone surrogate") << QString("a") + QChar(0xD800) + "\r\n{分页CSS"
+                                                  << "\r\n";
   }
   void snippetsTakeTheDocumentsBreaks() {
     QFETCH(QString, document);
     QFETCH(QString, brk);
     LanguageServer s;
     s.handle(json({{"jsonrpc", "2.0"}, {"id", 1}, {"method", "initialize"}, {"params", QJsonObject{}}}));
-    s.handle(json({{"jsonrpc", "2.0"},
-                   {"method", "textDocument/didOpen"},
-                   {"params", QJsonObject{{"textDocument", QJsonObject{{"uri", uri}, {"text", document}}}}}}));
+    // Written by hand as an editor writes it: a lone surrogate as \ud800.
+    QByteArray escaped;
+    for (const QChar c : document)
+      escaped += c.unicode() < 0x20 || c.isSurrogate()
+                     ? QByteArray("\\u") + QByteArray::number(c.unicode(), 16).rightJustified(4, '0')
+                     : QString(c).toUtf8();
+    QByteArray opened = json({{"jsonrpc", "2.0"},
+                              {"method", "textDocument/didOpen"},
+                              {"params", QJsonObject{{"textDocument", QJsonObject{{"uri", uri}, {"text", "@@"}}}}}});
+    s.handle(opened.replace("@@", escaped));
     const int line = int(document.count(brk));
     const auto out = s.handle(json({{"jsonrpc", "2.0"},
                                     {"id", 2},

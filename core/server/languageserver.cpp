@@ -383,8 +383,11 @@ QString tagText(const QString& text, const Tag& t) { return text.mid(t.span.begi
 }  // namespace
 
 QString documentBreak(const QString& text) {
-  const qsizetype at = text.indexOf(QRegularExpression(QStringLiteral("[\r\n]")));
-  if (at < 0) return QStringLiteral("\n");
+  // Looked for by hand: a regular expression finds nothing in a text that
+  // holds a lone surrogate.
+  qsizetype at = 0;
+  while (at < text.size() && text[at] != u'\r' && text[at] != u'\n') ++at;
+  if (at == text.size()) return QStringLiteral("\n");
   if (text[at] == u'\n') return QStringLiteral("\n");
   return at + 1 < text.size() && text[at + 1] == u'\n' ? QStringLiteral("\r\n") : QStringLiteral("\r");
 }
@@ -636,6 +639,7 @@ QByteArray LanguageServer::completion(const Document& d, const QJsonObject& para
   JsonText items;
   items.beginArray();
   int count = 0;
+  qsizetype editEnd = at;  // where the items' edits end
   auto item = [&](const QString& label, const QString& detail, const QString& insert, qsizetype from, int kind,
                   bool snippet = false, const QString& documentation = {}, const QString& filter = {},
                   int generator = -1, const QString& var = {}) {
@@ -655,7 +659,7 @@ QByteArray LanguageServer::completion(const Document& d, const QJsonObject& para
     items.key("insertTextFormat").number(snippet ? 2 : 1).key("kind").number(kind).key("label").string(label);
     items.key("sortText").string(QString::number(count++).rightJustified(4, u'0'));
     items.key("textEdit").beginObject().key("newText").string(insert).key("range");
-    writeRange(items, d, encoding_, from, at);
+    writeRange(items, d, encoding_, from, editEnd);
     items.endObject().endObject();
   };
   auto done = [&](bool incomplete) {
@@ -773,6 +777,9 @@ QByteArray LanguageServer::completion(const Document& d, const QJsonObject& para
   if ((trigger == u" " || trigger == u"\"" || trigger == u"$") && !afterBrace) return done(false);
   const QString word = text.mid(wordStart, at - wordStart);
   const qsizetype from = afterBrace ? wordStart - 1 : wordStart;
+  // The } an editor put after the brace as it was typed: the text put in
+  // place of the brace brings its own.
+  if (afterBrace && at < text.size() && text[at] == u'}') editEnd = at + 1;
   // The loop the cursor stands in names the record of field tags.
   const int b = recordBlock(a, at);
   const QString var = b >= 0 ? a.blocks[size_t(b)].variable.toString() : QString();
@@ -1012,6 +1019,12 @@ QJsonValue LanguageServer::codeActions(const Document& d, const QJsonObject& par
         qsizetype where = text.size();
         if (b.parent >= 0 && a.blocks[size_t(b.parent)].close >= 0)
           where = a.reading.tags[size_t(a.blocks[size_t(b.parent)].close)].span.begin;
+        // Certain only when no block opened inside it is still open there:
+        // its end tag would cross that one; the innermost is mended first.
+        if (std::any_of(a.blocks.begin(), a.blocks.end(), [&](const Block& inner) {
+              return inner.close < 0 && inner.open > b.open && a.reading.tags[size_t(inner.open)].span.begin < where;
+            }))
+          continue;
         const QString brk = documentBreak(text);
         const bool atLineStart = where == 0 || text[where - 1] == u'\n' || text[where - 1] == u'\r';
         action(QStringLiteral("插入 %1").arg(endTag), f, where, where,
