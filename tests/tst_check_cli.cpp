@@ -1,6 +1,8 @@
 // zorvan-tags --check as a real process: what it prints in each format,
 // its exit codes, standard input, GBK files, folders on both cores, and the
 // refusals that print nothing but why.
+#include <sys/stat.h>
+
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -64,6 +66,10 @@ class TestCheckCli : public QObject {
     write(dir.filePath("gbk.html"), QByteArray(gbk.encode(QStringLiteral("中文{/if}"))));
     write(dir.filePath("binary.html"), QByteArray("ab\xff\xfe{/if}", 6));
     write(dir.filePath("clean.html"), "{loop table=\"links\"}{$v['name']}{/loop}");
+    // A folder with a template, a link that leads nowhere and a pipe.
+    write(dir.filePath("links/ok.html"), "{/if}");
+    QVERIFY(QFile::link(dir.filePath("nowhere.html"), dir.filePath("links/gone.html")));
+    QCOMPARE(mkfifo(QFile::encodeName(dir.filePath("links/pipe.html")).constData(), 0600), 0);
   }
 
   void textFormat() {
@@ -85,6 +91,7 @@ class TestCheckCli : public QObject {
     QTest::addColumn<QByteArray>("err");  // standard error starts so
     QTest::newRow("clean") << QStringList{"clean.html"} << 0 << QByteArray("zorvan-tags: nothing found in 1 file");
     QTest::newRow("found") << QStringList{"gbk.html"} << 1 << QByteArray("zorvan-tags: 1 error in 1 of 1 file");
+    QTest::newRow("a link to nowhere in a folder") << QStringList{"links"} << 2 << QByteArray("zorvan-tags: links/gone.html: ");
     QTest::newRow("missing path") << QStringList{"clean.html", "nowhere"} << 2 << QByteArray("zorvan-tags: nowhere: no such file or folder");
     QTest::newRow("unknown check") << QStringList{"--ignore", "unknown-tabel", "site"} << 2 << QByteArray("zorvan-tags: no check is named unknown-tabel");
     QTest::newRow("unknown format") << QStringList{"--format", "xml", "site"} << 2 << QByteArray("zorvan-tags: unknown format xml");
@@ -164,6 +171,10 @@ class TestCheckCli : public QObject {
              "binary.html:1:1: error: the file is neither UTF-8 nor GBK (byte 0xff at offset 2); it was not checked "
              "[encoding]\n");
     QCOMPARE(check({"--ignore", "encoding", "binary.html"}, dir.path()).code, 0);
+    // Standard input the same as a file.
+    const Run in = check({"-"}, dir.path(), QByteArray("ab\xff", 3));
+    QCOMPARE(in.code, 1);
+    QVERIFY2(in.out.startsWith("-:1:1: error: the file is neither UTF-8 nor GBK (byte 0xff at offset 2)"), in.out);
   }
 
   void ignoreAndEnable() {

@@ -140,10 +140,8 @@ int runCheck(const CheckCommand& command, QByteArray& out, QByteArray& err,
 
   std::vector<FileResult> results = checkFiles(jobs, options, command.root);
   if (fromStdin) {
-    const Decoded d = decodeTemplate(stdinBytes ? stdinBytes() : QByteArray());
-    if (d.encoding.isEmpty()) return refuse({QStringLiteral("standard input is neither UTF-8 nor GBK")});
     const QString folder = command.root.isEmpty() ? QDir::currentPath() : command.root;
-    results.push_back(checkText(QStringLiteral("-"), d.text, options, folder));
+    results.push_back(checkBytes(QStringLiteral("-"), stdinBytes ? stdinBytes() : QByteArray(), options, folder));
   }
   for (const FileResult& r : results)
     if (!r.failure.isEmpty()) failures << r.failure;

@@ -70,12 +70,16 @@ bool templateFiles(const QString& path, QStringList& files, QString& why) {
       why = QStringLiteral("%1: the folder cannot be read").arg(folder);
       return false;
     }
-    const QFileInfoList entries = dir.entryInfoList(QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
+    // System too, for links that lead nowhere: such a template cannot be
+    // read, and is told so rather than passed over.
+    const QFileInfoList entries =
+        dir.entryInfoList(QDir::Dirs | QDir::Files | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
     for (const QFileInfo& e : entries) {
       if (e.isDir()) {
         if (!e.isSymLink()) pending.push_back(e.filePath());
         continue;
       }
+      if (!e.isFile() && !(e.isSymLink() && !e.exists())) continue;  // no pipes or devices
       const QString suffix = e.suffix().toLower();
       if (suffix == u"html" || suffix == u"htm") found << e.filePath();
     }
@@ -120,6 +124,13 @@ FileResult checkFile(const QString& path, const QString& shown, const CheckOptio
     r.failure = QStringLiteral("%1: %2").arg(shown, f.errorString());
     return r;
   }
+  return checkBytes(shown, bytes, options, root.isEmpty() ? QFileInfo(path).absolutePath() : root);
+}
+
+FileResult checkBytes(const QString& shown, const QByteArray& bytes, const CheckOptions& options,
+                      const QString& includeFolder) {
+  FileResult r;
+  r.file = shown;
   const Decoded d = decodeTemplate(bytes);
   if (d.encoding.isEmpty()) {
     if (!options.ignore.contains(QStringLiteral("encoding"))) {
@@ -133,9 +144,7 @@ FileResult checkFile(const QString& path, const QString& shown, const CheckOptio
     }
     return r;
   }
-  const QString folder = root.isEmpty() ? QFileInfo(path).absolutePath() : root;
-  FileResult checked = checkText(shown, d.text, options, folder);
-  return checked;
+  return checkText(shown, d.text, options, includeFolder);
 }
 
 std::vector<FileResult> checkFiles(const std::vector<FileJob>& jobs, const CheckOptions& options, const QString& root,

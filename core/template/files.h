@@ -47,6 +47,10 @@ std::vector<Located> locate(QStringView text, const std::vector<Finding>& findin
 
 // Checks one text; its includes are looked for in includeFolder (none: not checked).
 FileResult checkText(const QString& file, QStringView text, const CheckOptions& options, const QString& includeFolder);
+// Decodes and checks the bytes of a template; bytes that are neither
+// UTF-8 nor GBK give an "encoding" finding instead.
+FileResult checkBytes(const QString& shown, const QByteArray& bytes, const CheckOptions& options,
+                      const QString& includeFolder);
 // Reads and checks one file; includes are looked for under root, or beside the file without one.
 FileResult checkFile(const QString& path, const QString& shown, const CheckOptions& options, const QString& root);
 
