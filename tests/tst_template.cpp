@@ -97,6 +97,8 @@ class TestTemplate : public QObject {
     QCOMPARE(message("{loop table=\"zzz\"}{/loop}"), "no table `zzz`");
     QCOMPARE(message("{loop table=\"links\" limt=\"1\"}{/loop}"),
              "a loop over `links` takes no attribute `limt`; did you mean `limit`?");
+    QCOMPARE(message("{loop table=\"links\" tpye=\"1\"}{/loop}"),
+             "a loop over `links` takes no attribute `tpye`; did you mean `type`?");
     QCOMPARE(message("{loop table=\"ads\"}\n{if($x)}\n{/loop}{/if}"),
              "`{/loop}` closes the `{loop}` of line 1 while the `{if}` of line 2 inside it is still open");
     QCOMPARE(message("{$v['title']}"), "`$v` is used, but no loop or foreach in this file defines it");

@@ -145,19 +145,21 @@ Vocabulary make() {
 }
 
 int editDistance(QStringView a, QStringView b) {
-  std::vector<int> row(size_t(b.size()) + 1);
-  for (size_t j = 0; j < row.size(); ++j) row[j] = int(j);
-  for (qsizetype i = 1; i <= a.size(); ++i) {
-    int diagonal = row[0];
-    row[0] = int(i);
-    for (qsizetype j = 1; j <= b.size(); ++j) {
-      const int above = row[size_t(j)];
-      const int cost = a[i - 1].toLower() == b[j - 1].toLower() ? 0 : 1;
-      row[size_t(j)] = std::min({above + 1, row[size_t(j - 1)] + 1, diagonal + cost});
-      diagonal = above;
+  // Insertions, deletions, changes and two neighbours swapped ("tpye" for
+  // "type") count one each, letters compared without case.
+  const qsizetype n = a.size(), m = b.size();
+  std::vector<int> d(size_t((n + 1) * (m + 1)));
+  auto at = [&](qsizetype i, qsizetype j) -> int& { return d[size_t(i * (m + 1) + j)]; };
+  auto same = [](QChar x, QChar y) { return x.toLower() == y.toLower(); };
+  for (qsizetype i = 0; i <= n; ++i) at(i, 0) = int(i);
+  for (qsizetype j = 0; j <= m; ++j) at(0, j) = int(j);
+  for (qsizetype i = 1; i <= n; ++i)
+    for (qsizetype j = 1; j <= m; ++j) {
+      at(i, j) = std::min({at(i - 1, j) + 1, at(i, j - 1) + 1, at(i - 1, j - 1) + (same(a[i - 1], b[j - 1]) ? 0 : 1)});
+      if (i > 1 && j > 1 && same(a[i - 1], b[j - 2]) && same(a[i - 2], b[j - 1]))
+        at(i, j) = std::min(at(i, j), at(i - 2, j - 2) + 1);
     }
-  }
-  return row.back();
+  return at(n, m);
 }
 
 }  // namespace
