@@ -10,10 +10,9 @@
 #include <limits>
 #include <string>
 
-#include "core/catalog.h"
 #include "core/headless.h"
-#include "core/search.h"
-#include "core/template/vocabulary.h"
+#include "core/server/completion.h"
+#include "core/server/features.h"
 
 namespace zt::lsp {
 
@@ -191,183 +190,6 @@ QString idKey(const QJsonValue& id) {
 
 bool validId(const QJsonValue& id) { return id.isString() || id.isDouble(); }
 
-bool isWordChar(QChar c) { return c.isLetterOrNumber() || c == u'_'; }
-
-// Every break of a stored text made the document's own, never a mix.
-QString withBreaks(const QString& text, const QString& brk) {
-  const QString lf = toUnixBreaks(text);
-  if (brk == u"\n") return lf;
-  QString out = lf;
-  out.replace(u'\n', brk);
-  return out;
-}
-
-// A snippet's literal text: $, } and \ escaped.
-QString snippetText(QStringView text) {
-  QString out;
-  out.reserve(text.size());
-  for (QChar c : text) {
-    if (c == u'\\' || c == u'$' || c == u'}') out += u'\\';
-    out += c;
-  }
-  return out;
-}
-
-// A composed tag as a snippet: each quoted attribute value a placeholder
-// holding the value it has now.
-QString withPlaceholders(const QString& text) {
-  std::vector<Span> values;
-  const Reading r = read(text);
-  for (const Tag& t : r.tags)
-    if (t.kind == TagKind::Loop || t.kind == TagKind::Sql)
-      for (const Attribute& a : r.attributesOf(t))
-        if (a.quoting == Quoting::Closed && a.key.end > a.key.begin) values.push_back(a.value);
-  QString out;
-  qsizetype at = 0;
-  int n = 0;
-  for (const Span& v : values) {
-    out += snippetText(QStringView(text).sliced(at, v.begin - at));
-    out += QStringLiteral("${%1:%2}").arg(++n).arg(snippetText(QStringView(text).sliced(v.begin, v.end - v.begin)));
-    at = v.end;
-  }
-  out += snippetText(QStringView(text).sliced(at));
-  return n ? out + QStringLiteral("$0") : out;
-}
-
-// The inputs a field tag follows: the boxes that name a loop's record.
-const QSet<QString>& variableBoxes() {
-  static const QSet<QString> boxes = [] {
-    QSet<QString> names;
-    for (const Generator& g : generators())
-      if (g.row->onClick.kind == Publishes::Field)
-        for (const QString& n : g.row->onClick.readNames()) names.insert(n);
-    return names;
-  }();
-  return boxes;
-}
-
-QString shownCaption(const QString& caption) { return oneLine(caption).trimmed(); }
-
-QString markdownCode(const QString& text) {
-  QString fence = QStringLiteral("```");
-  while (text.contains(fence)) fence += u'`';
-  return fence + QStringLiteral("html\n") + toUnixBreaks(text) + u'\n' + fence;
-}
-
-// The innermost block at offset that defines a record variable (loop,
-// foreach, sql), or -1; with a name, the innermost one defining that name.
-// A block holds what stands from the end of its opening tag to the start of
-// its end tag, or to the end of the text without one, as blocksAt counts.
-// The blocks stand in the order they open: the last that holds the offset
-// is found going back from the last to open before it, which touches a few
-// blocks where blocksAt goes through all of them.
-int recordBlock(const Analysis& a, qsizetype at, QStringView name = {}) {
-  const auto& tags = a.reading.tags;
-  const auto opened = std::partition_point(a.blocks.begin(), a.blocks.end(),
-                                           [&](const Block& b) { return tags[size_t(b.open)].span.begin <= at; });
-  for (int b = int(opened - a.blocks.begin()) - 1; b >= 0; --b) {
-    const Block& block = a.blocks[size_t(b)];
-    if (block.variable.isEmpty() || (!name.isEmpty() && block.variable != name)) continue;
-    if (at < tags[size_t(block.open)].span.end) continue;
-    if (block.close < 0 || at <= tags[size_t(block.close)].span.begin) return b;
-  }
-  return -1;
-}
-
-const Table* tableOf(const Analysis& a, int block) {
-  const Block& b = a.blocks[size_t(block)];
-  const TagKind kind = a.reading.tags[size_t(b.open)].kind;
-  if (kind == TagKind::Loop) return vocabulary().table(b.source);
-  if (kind == TagKind::Foreach) return vocabulary().foreachSource(b.source);
-  return nullptr;
-}
-
-QString describe(const Naming& n) {
-  QString s = QStringLiteral("**%1**").arg(n.chinese);
-  if (!n.page.isEmpty()) s += QStringLiteral(" — %1 › %2").arg(n.page, n.group);
-  return s;
-}
-
-// What the generators write, made once: with the inputs as a window
-// starts, and for the field tags with each loop variable asked for.
-class Written {
- public:
-  static Written& get() {
-    static Written w;
-    return w;
-  }
-  // The texts of every generator (empty where it warns) with field tags
-  // following var ("" for the window's own inputs), and their search entries.
-  const std::vector<QString>& texts(const QString& var) {
-    auto it = byVar_.find(var);
-    if (it == byVar_.end()) {
-      // The names come from the documents and back from clients in resolve:
-      // a few dozen are kept, not every name ever seen (some 20 kB each).
-      if (byVar_.size() >= kKept) byVar_.clear();
-      it = byVar_.insert(var, make(var));
-    }
-    return it->texts;
-  }
-  const std::vector<SearchEntry>& entries(const QString& var) {
-    texts(var);
-    return byVar_.find(var)->entries;
-  }
-  // The fixed generator whose text is exactly this, if any.
-  const Generator* writerOf(const QString& text) {
-    if (fixed_.isEmpty())
-      for (const Generator& g : generators())
-        if (g.row->onClick.kind == Publishes::Fixed) fixed_.insert(preview(*g.row, PageValues(pages()[g.page])), &g);
-    return fixed_.value(text);
-  }
-
- private:
-  struct Set {
-    std::vector<QString> texts;
-    std::vector<SearchEntry> entries;
-  };
-  Set make(const QString& var) {
-    Set set;
-    for (const Generator& g : generators()) {
-      const PageSpec& page = pages()[g.page];
-      PageValues values(page);
-      bool follows = false;
-      for (const QString& box : g.row->onClick.readNames())
-        if (variableBoxes().contains(box)) follows = true;
-      Outcome o = runGenerator(g, values);
-      // A field tag takes the record of the loop around the cursor; a loop
-      // of its own is not renamed after it.
-      if (follows && !var.isEmpty() && o.warnings.isEmpty() && analyse(o.box).blocks.empty()) {
-        for (const QString& box : g.row->onClick.readNames())
-          if (variableBoxes().contains(box)) values.set(*findRow(page, box), var);
-        o = runGenerator(g, values);
-      }
-      const QString text = o.warnings.isEmpty() && o.copied ? o.box : QString();
-      set.texts.push_back(text);
-      set.entries.push_back(
-          {shownCaption(g.row->caption), g.row->name, shownCaption(g.group), shownCaption(page.caption), text});
-    }
-    return set;
-  }
-  static constexpr qsizetype kKept = 64;
-  QHash<QString, Set> byVar_;
-  QHash<QString, const Generator*> fixed_;
-};
-
-// Names of words, looked up once. The words are the vocabulary's, which
-// stays where it is: each is known by its place, without making a key of
-// its texts every time, and the entry is checked against the word.
-Naming named(const Word& w) {
-  struct Entry {
-    Word word;
-    Naming naming;
-  };
-  static QHash<const Word*, Entry> cache;
-  auto it = cache.find(&w);
-  if (it == cache.end() || it->word.name != w.name || it->word.writer != w.writer || it->word.own != w.own)
-    it = cache.insert(&w, {w, naming(w)});
-  return it->naming;
-}
-
 // The tag that holds offset, by its place: the tags stand in text order.
 int tagAt(const Analysis& a, qsizetype at) {
   const auto& tags = a.reading.tags;
@@ -381,16 +203,6 @@ int tagAt(const Analysis& a, qsizetype at) {
 QString tagText(const QString& text, const Tag& t) { return text.mid(t.span.begin, t.span.end - t.span.begin); }
 
 }  // namespace
-
-QString documentBreak(const QString& text) {
-  // Looked for by hand: a regular expression finds nothing in a text that
-  // holds a lone surrogate.
-  qsizetype at = 0;
-  while (at < text.size() && text[at] != u'\r' && text[at] != u'\n') ++at;
-  if (at == text.size()) return QStringLiteral("\n");
-  if (text[at] == u'\n') return QStringLiteral("\n");
-  return at + 1 < text.size() && text[at + 1] == u'\n' ? QStringLiteral("\r\n") : QStringLiteral("\r");
-}
 
 LanguageServer::LanguageServer() = default;
 LanguageServer::~LanguageServer() = default;
@@ -559,14 +371,22 @@ QJsonObject LanguageServer::initialize(const QJsonObject& params) {
   if (legacy) offered = caps.value("offsetEncoding").toArray();
   encoding_ = offered.contains(QJsonValue("utf-8")) ? Encoding::Utf8 : Encoding::Utf16;
   const QJsonObject text = caps.value("textDocument").toObject();
-  snippets_ = text.value("completion").toObject().value("completionItem").toObject().value("snippetSupport").toBool();
+  const QJsonObject item = text.value("completion").toObject().value("completionItem").toObject();
+  snippets_ = item.value("snippetSupport").toBool();
+  insertReplace_ = item.value("insertReplaceSupport").toBool();
+  // Markdown unless the client names the formats it shows and markdown is not one.
+  auto markup = [](const QJsonValue& formats) {
+    return Markup{!formats.isArray() || formats.toArray().contains(QJsonValue("markdown"))};
+  };
+  hoverMarkup_ = markup(text.value("hover").toObject().value("contentFormat"));
+  documentationMarkup_ = markup(item.value("documentationFormat"));
   hierarchicalSymbols_ = text.value("documentSymbol").toObject().value("hierarchicalDocumentSymbolSupport").toBool();
   const QString enc = encoding_ == Encoding::Utf8 ? QStringLiteral("utf-8") : QStringLiteral("utf-16");
   QJsonObject capabilities{
       {"positionEncoding", enc},
       {"textDocumentSync", QJsonObject{{"openClose", true}, {"change", 2}}},
       {"completionProvider",
-       QJsonObject{{"triggerCharacters", QJsonArray{"{", "$", "\"", " "}}, {"resolveProvider", true}}},
+       QJsonObject{{"triggerCharacters", QJsonArray{"{", "$", "\"", " ", "[", "'", "/"}}, {"resolveProvider", true}}},
       {"hoverProvider", true},
       {"definitionProvider", true},
       {"documentSymbolProvider", true},
@@ -627,182 +447,50 @@ void LanguageServer::publish(const Document& d, std::vector<QByteArray>& out) {
 // ---- completion ---------------------------------------------------------------
 
 QByteArray LanguageServer::completion(const Document& d, const QJsonObject& params) {
-  const QString& text = d.text();
   const qsizetype at = offsetOf(d, params.value("position"));
-  const int line = d.lines().lineOf(at);
-  const qsizetype lineStart = d.lines().lineStart(line);
-  const QStringView before = QStringView(text).sliced(lineStart, at - lineStart);
   const QString trigger = params.value("context").toObject().value("triggerCharacter").toString();
-  const Analysis& a = d.analysis();
-  // The items are written as they come; a generator's carry its index and
-  // the loop variable for resolve.
+  const CompletionOptions options{snippets_, documentationMarkup_, root_};
+  const Completions list = complete(d, at, trigger, options);
   JsonText items;
   items.beginArray();
   int count = 0;
-  qsizetype editEnd = at;  // where the items' edits end
-  auto item = [&](const QString& label, const QString& detail, const QString& insert, qsizetype from, int kind,
-                  bool snippet = false, const QString& documentation = {}, const QString& filter = {},
-                  int generator = -1, const QString& var = {}) {
+  for (const Completion& c : list.items) {
     items.beginObject();
-    if (generator >= 0)
-      items.key("data").beginObject().key("generator").number(generator).key("var").string(var).endObject();
-    items.key("detail").string(detail);
-    if (!documentation.isEmpty())
+    if (c.generator >= 0)
+      items.key("data").beginObject().key("generator").number(c.generator).key("var").string(c.var).endObject();
+    items.key("detail").string(c.detail);
+    if (!c.documentation.isEmpty())
       items.key("documentation")
           .beginObject()
           .key("kind")
-          .string(u"markdown")
+          .string(documentationMarkup_.kind())
           .key("value")
-          .string(documentation)
+          .string(c.documentation)
           .endObject();
-    if (!filter.isEmpty()) items.key("filterText").string(filter);
-    items.key("insertTextFormat").number(snippet ? 2 : 1).key("kind").number(kind).key("label").string(label);
+    if (!c.filter.isEmpty()) items.key("filterText").string(c.filter);
+    items.key("insertTextFormat")
+        .number(c.snippet ? 2 : 1)
+        .key("kind")
+        .number(int(c.kind))
+        .key("label")
+        .string(c.label);
     items.key("sortText").string(QString::number(count++).rightJustified(4, u'0'));
-    items.key("textEdit").beginObject().key("newText").string(insert).key("range");
-    writeRange(items, d, encoding_, from, editEnd);
-    items.endObject().endObject();
-  };
-  auto done = [&](bool incomplete) {
-    items.endArray();
-    JsonText j;
-    return j.beginObject().key("isIncomplete").boolean(incomplete).key("items").raw(items.take()).endObject().take();
-  };
-
-  // The tag being typed: the last brace of the line before the cursor that no } closes.
-  const qsizetype brace = before.lastIndexOf(u'{');
-  const bool inTag = brace >= 0 && !before.sliced(brace).contains(u'}');
-  const QStringView tag = inTag ? before.sliced(brace) : QStringView();
-  const qsizetype tagStart = lineStart + brace;
-  const Vocabulary& voc = vocabulary();
-
-  if (inTag && (tag.startsWith(u"{loop ") || tag.startsWith(u"{loop\t"))) {
-    // Inside {loop : after table=" the tables, after a blank the attributes.
-    bool quoted = false;
-    qsizetype quoteAt = -1;
-    for (qsizetype i = 5; i < tag.size(); ++i)
-      if (tag[i] == u'"' || tag[i] == u'\'') {
-        quoted = !quoted;
-        quoteAt = i;
-      }
-    if (quoted) {
-      const QStringView key = tag.first(quoteAt).trimmed();
-      if (!key.endsWith(u"table=")) return done(false);
-      for (const Table& t : voc.tables)
-        item(t.word.name, named(t.word).chinese, t.word.name, tagStart + quoteAt + 1, 7);
-      return done(false);
-    }
-    qsizetype wordStart = tag.size();
-    while (wordStart > 0 && isWordChar(tag[wordStart - 1])) --wordStart;
-    if (wordStart == 0 || (tag[wordStart - 1] != u' ' && tag[wordStart - 1] != u'\t')) return done(false);
-    // The table named so far in this tag, or after the cursor in it.
-    const qsizetype tagEnd = text.indexOf(u'}', at);
-    const QString whole = text.mid(tagStart, (tagEnd < 0 ? text.size() : tagEnd) - tagStart);
-    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("table=[\"']([^\"']*)")).match(whole);
-    const Table* table = m.hasMatch() ? voc.table(m.captured(1)) : nullptr;
-    QSet<QString> seen;
-    for (const Table& t : voc.tables) {
-      if (table && &t != table) continue;
-      for (const Word& w : t.attributes) {
-        if (seen.contains(w.name)) continue;
-        seen.insert(w.name);
-        const Naming n = named(w);
-        item(w.name, n.chinese + (n.page.isEmpty() ? QString() : QStringLiteral(" — %1 › %2").arg(n.page, n.group)),
-             snippets_ ? w.name + QStringLiteral("=\"$1\"$0") : w.name + QStringLiteral("=\"\""), tagStart + wordStart,
-             10, snippets_);
-      }
-    }
-    return done(false);
-  }
-
-  if (inTag && tag.startsWith(u"{$")) {
-    // After {$: the record variable of the block the cursor stands in with
-    // its table's fields; outside any, the page's variables.
-    const bool closed = at < text.size() && text[at] == u'}';
-    const QString end = closed ? QString() : QStringLiteral("}");
-    const int b = recordBlock(a, at);
-    if (b >= 0) {
-      const QString var = a.blocks[size_t(b)].variable.toString();
-      const Table* t = tableOf(a, b);
-      const QString where =
-          QStringLiteral("%1 — %2").arg(var, tagText(text, a.reading.tags[size_t(a.blocks[size_t(b)].open)]));
-      if (t)
-        for (const Word& w : t->fields) {
-          const QString field = QStringLiteral("%1['%2']").arg(var, w.name);
-          item(QStringLiteral("$") + field, named(w).chinese, field + end, tagStart + 2, 5, false,
-               QStringLiteral("`%1` 的字段 `%2`").arg(where, w.name));
-        }
-      if (!t || t->anyField)
-        item(QStringLiteral("$") + var, where, var + QStringLiteral("['']") + end, tagStart + 2, 6);
+    // A client that tells inserting from replacing gets both ranges; the
+    // others the range that replaces.
+    items.key("textEdit").beginObject();
+    if (insertReplace_) {
+      writeRange(items.key("insert"), d, encoding_, c.from, c.insertEnd);
+      items.key("newText").string(c.newText);
+      writeRange(items.key("replace"), d, encoding_, c.from, c.replaceEnd);
     } else {
-      for (const PageVariable& p : voc.variables) {
-        const Naming pn = named(p.word);
-        if (p.fields.empty() || p.word.name == u"GLOBALS") {
-          if (p.word.name != u"GLOBALS")
-            item(QStringLiteral("$") + p.word.name, pn.chinese, p.word.name + end, tagStart + 2, 6);
-          continue;
-        }
-        for (const Word& w : p.fields) {
-          const QString field = QStringLiteral("%1['%2']").arg(p.word.name, w.name);
-          item(QStringLiteral("$") + field, named(w).chinese + QStringLiteral("（%1）").arg(pn.chinese), field + end,
-               tagStart + 2, 5);
-        }
-      }
-      // The site's values as the system page writes them.
-      for (const Generator& g : generators()) {
-        if (g.row->onClick.kind != Publishes::Fixed) continue;
-        const QString t = preview(*g.row, PageValues(pages()[g.page]));
-        if (!t.startsWith(u"{$GLOBALS") || !t.endsWith(u'}') || t.count(u'{') != 1) continue;
-        const QString inner = t.mid(2, t.size() - 3);
-        item(QStringLiteral("$") + inner, shownCaption(g.row->caption), inner + end, tagStart + 2, 6);
-      }
+      items.key("newText").string(c.newText);
+      writeRange(items.key("range"), d, encoding_, c.from, c.replaceEnd);
     }
-    return done(false);
+    items.endObject().endObject();
   }
-
-  if (inTag && tag.startsWith(u"{fun ")) {
-    // The function's name, in place of what is typed of it.
-    qsizetype nameStart = at;
-    while (nameStart > tagStart + 5 && isWordChar(text[nameStart - 1])) --nameStart;
-    if (nameStart > tagStart + 5 && !text.sliced(tagStart + 5, nameStart - tagStart - 5).trimmed().isEmpty())
-      return done(false);  // past the name: its arguments
-    for (const Word& w : voc.functions) item(w.name, named(w).chinese, w.name, nameStart, 3);
-    return done(false);
-  }
-
-  // Where a tag can start: after { or on a word, every generator.
-  qsizetype wordStart = at;
-  while (wordStart > lineStart && isWordChar(text[wordStart - 1])) --wordStart;
-  const bool afterBrace = inTag && brace == wordStart - lineStart - 1;
-  if (inTag && !afterBrace) return done(false);
-  if ((trigger == u" " || trigger == u"\"" || trigger == u"$") && !afterBrace) return done(false);
-  const QString word = text.mid(wordStart, at - wordStart);
-  const qsizetype from = afterBrace ? wordStart - 1 : wordStart;
-  // The } an editor put after the brace as it was typed: the text put in
-  // place of the brace brings its own.
-  if (afterBrace && at < text.size() && text[at] == u'}') editEnd = at + 1;
-  // The loop the cursor stands in names the record of field tags.
-  const int b = recordBlock(a, at);
-  const QString var = b >= 0 ? a.blocks[size_t(b)].variable.toString() : QString();
-  const QString brk = documentBreak(text);
-  Written& written = Written::get();
-  const std::vector<QString>& texts = written.texts(var);
-  const std::vector<SearchEntry>& entries = written.entries(var);
-  for (int i : rankEntries(entries, word)) {
-    const Generator& g = generators()[size_t(i)];
-    const QString& made = texts[size_t(i)];
-    if (made.isEmpty()) continue;
-    const SearchEntry& e = entries[size_t(i)];
-    const Publishes kind = g.row->onClick.kind;
-    const QString inserted = withBreaks(made, brk);
-    const bool composed = kind == Publishes::Composer && snippets_;
-    const int itemKind = kind == Publishes::Field ? 5 : kind == Publishes::Fixed ? 21 : 15;
-    // A button's caption ("生成") says little without its group's.
-    const QString label = g.row->kind == Kind::Button ? QStringLiteral("%1 %2").arg(e.group, e.caption) : e.caption;
-    // The text itself is documentation enough; resolve adds it.
-    item(label, QStringLiteral("%1 › %2").arg(e.page, e.group), composed ? withPlaceholders(inserted) : inserted, from,
-         itemKind, composed, {}, QStringLiteral("%1 %2 %3 %4").arg(word, e.caption, e.name, firstLine(made)), i, var);
-  }
-  return done(true);
+  items.endArray();
+  JsonText j;
+  return j.beginObject().key("isIncomplete").boolean(list.incomplete).key("items").raw(items.take()).endObject().take();
 }
 
 QJsonValue LanguageServer::resolve(const QJsonObject& item) {
@@ -811,7 +499,9 @@ QJsonValue LanguageServer::resolve(const QJsonObject& item) {
   const int i = data.value("generator").toInt(-1);
   if (i < 0 || i >= int(generators().size())) return out;
   const QString& made = Written::get().texts(data.value("var").toString())[size_t(i)];
-  if (!made.isEmpty()) out["documentation"] = QJsonObject{{"kind", "markdown"}, {"value", markdownCode(made)}};
+  if (!made.isEmpty())
+    out["documentation"] = QJsonObject{{"kind", QString::fromUtf16(documentationMarkup_.kind())},
+                                       {"value", documentationMarkup_.block(made)}};
   return out;
 }
 
@@ -825,6 +515,7 @@ QByteArray LanguageServer::hover(const Document& d, qsizetype at) {
     QString value;
     Span span = t.span;
     const Vocabulary& voc = vocabulary();
+    const Markup& m = hoverMarkup_;
     // A field of a record or of a page variable.
     const Reading& r = a.reading;
     for (const Variable& v : r.variablesOf(t)) {
@@ -838,22 +529,22 @@ QByteArray LanguageServer::hover(const Document& d, qsizetype at) {
         const Tag& open = a.reading.tags[size_t(a.blocks[size_t(b)].open)];
         const Table* table = tableOf(a, b);
         const Word* field = table && v.keyCount ? table->field(key) : nullptr;
-        value = field ? describe(named(*field)) + QStringLiteral("\n\n") : QString();
+        value = field ? describe(m, named(*field)) + QStringLiteral("\n\n") : QString();
         if (v.keyCount)
           value += table
-                       ? QStringLiteral("`%1`（%2）的字段 `%3`").arg(table->word.name, named(table->word).chinese, key)
-                       : QStringLiteral("`%1` 的字段 `%2`").arg(a.blocks[size_t(b)].source.toString(), key);
-        value += QStringLiteral("；`$%1` 由第 %2 行的 `%3` 定义。")
-                     .arg(name)
+                       ? QStringLiteral("%1（%2）的字段 %3")
+                             .arg(m.code(table->word.name), named(table->word).chinese, m.code(key))
+                       : QStringLiteral("%1 的字段 %2").arg(m.code(a.blocks[size_t(b)].source.toString()), m.code(key));
+        value += QStringLiteral("；%1 由第 %2 行的 %3 定义。")
+                     .arg(m.code(u'$' + name))
                      .arg(d.lines().lineOf(open.span.begin) + 1)
-                     .arg(tagText(text, open));
+                     .arg(m.code(tagText(text, open)));
       } else if (page) {
         const Word* field = v.keyCount ? page->field(key) : nullptr;
-        value =
-            field
-                ? describe(named(*field)) +
-                      QStringLiteral("\n\n页面变量 `$%1`（%2）的字段 `%3`。").arg(name, named(page->word).chinese, key)
-                : describe(named(page->word)) + QStringLiteral("\n\n页面变量 `$%1`。").arg(name);
+        value = field
+                    ? describe(m, named(*field)) + QStringLiteral("\n\n页面变量 %1（%2）的字段 %3。")
+                                                       .arg(m.code(u'$' + name), named(page->word).chinese, m.code(key))
+                    : describe(m, named(page->word)) + QStringLiteral("\n\n页面变量 %1。").arg(m.code(u'$' + name));
       }
       break;
     }
@@ -862,39 +553,33 @@ QByteArray LanguageServer::hover(const Document& d, qsizetype at) {
       for (const Attribute& at2 : r.attributesOf(t))
         if (table && at2.key.contains(at))
           if (const Word* w = table->attribute(r.view(at2.key))) {
-            value = describe(named(*w)) + QStringLiteral("\n\n循环属性 `%1`。").arg(w->name);
+            value = describe(m, named(*w)) + QStringLiteral("\n\n循环属性 %1。").arg(m.code(w->name));
             span = at2.key;
           }
       if (value.isEmpty() && table)
-        value =
-            describe(named(table->word)) +
-            QStringLiteral("\n\n循环读取表 `%1`，记录名 `$%2`。").arg(table->word.name, loopVariable(r, t).toString());
+        value = describe(m, named(table->word)) +
+                QStringLiteral("\n\n循环读取表 %1，记录名 %2。")
+                    .arg(m.code(table->word.name), m.code(u'$' + loopVariable(r, t).toString()));
     }
     if (value.isEmpty() && t.kind == TagKind::Fun)
       if (const Word* f = voc.function(r.view(t.name)))
-        value = describe(named(*f)) + QStringLiteral("\n\n函数 `%1`。").arg(f->name);
+        value = describe(m, named(*f)) + QStringLiteral("\n\n函数 %1。").arg(m.code(f->name));
     if (value.isEmpty() && endsBlock(t.kind))
       for (const Block& b : a.blocks)
         if (b.close == i) {
           const Tag& open = a.reading.tags[size_t(b.open)];
-          value = QStringLiteral("结束第 %1 行的 `%2`。")
+          value = QStringLiteral("结束第 %1 行的 %2。")
                       .arg(d.lines().lineOf(open.span.begin) + 1)
-                      .arg(tagText(text, open));
+                      .arg(m.code(tagText(text, open)));
         }
     if (const Generator* g = Written::get().writerOf(tagText(text, t)); g && (value.isEmpty() || !t.variableCount))
-      value = QStringLiteral("**%1** — %2 › %3")
-                  .arg(shownCaption(g->row->caption), shownCaption(pages()[g->page].caption), shownCaption(g->group)) +
+      value = QStringLiteral("%1 — %2 › %3")
+                  .arg(m.strong(shownCaption(g->row->caption)), shownCaption(pages()[g->page].caption),
+                       shownCaption(g->group)) +
               (value.isEmpty() ? QString() : QStringLiteral("\n\n") + value);
     if (value.isEmpty()) return "null";
     JsonText j;
-    j.beginObject()
-        .key("contents")
-        .beginObject()
-        .key("kind")
-        .string(u"markdown")
-        .key("value")
-        .string(value)
-        .endObject();
+    j.beginObject().key("contents").beginObject().key("kind").string(m.kind()).key("value").string(value).endObject();
     writeRange(j.key("range"), d, encoding_, span.begin, span.end);
     return j.endObject().take();
   }
@@ -935,14 +620,9 @@ QJsonValue LanguageServer::symbols(const Document& d) {
   const Analysis& a = d.analysis();
   const QString& text = d.text();
   auto nameOf = [&](const Block& b) { return shortened(tagText(text, a.reading.tags[size_t(b.open)]), 60); };
-  auto kindOf = [&](const Block& b) {
-    switch (a.reading.tags[size_t(b.open)].kind) {
-      case TagKind::Loop: return 5;      // class: a loop over a table
-      case TagKind::Foreach: return 18;  // array
-      case TagKind::If: return 17;       // boolean
-      default: return 19;                // object: a query
-    }
-  };
+  // Every block is a part of the page that its braces hold, as a module is
+  // of a program: an outline then reads "Module {loop table=…}", not a type.
+  auto kindOf = [](const Block&) { return 2; };
   auto end = [&](const Block& b) {
     return b.close >= 0 ? a.reading.tags[size_t(b.close)].span.end : qsizetype(text.size());
   };

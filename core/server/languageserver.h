@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/server/document.h"
+#include "core/server/features.h"
 #include "core/server/framing.h"
 
 namespace zt::lsp {
@@ -34,6 +35,10 @@ class LanguageServer {
  public:
   LanguageServer();
   ~LanguageServer();
+
+  // The templates' root folder: includes are looked for under it, and
+  // completion after {include=" offers the templates in it.
+  void setRoot(const QString& folder) { root_ = folder; }
 
   // Handles the frames read so far, in order. A request that a
   // $/cancelRequest among them names, and that is not answered yet, is
@@ -73,13 +78,11 @@ class LanguageServer {
   bool exited_ = false;
   Encoding encoding_ = Encoding::Utf16;
   bool snippets_ = false;
+  bool insertReplace_ = false;  // completion edits as an insert and a replace range
   bool hierarchicalSymbols_ = false;
+  Markup hoverMarkup_, documentationMarkup_;  // plain text for a client that shows only that
+  QString root_;
   QHash<QString, std::shared_ptr<Document>> documents_;
 };
-
-// The document's own line break, for what is inserted into it: its first
-// break (CR LF, LF or a bare CR, as the protocol counts them), LF when it
-// has none.
-QString documentBreak(const QString& text);
 
 }  // namespace zt::lsp
