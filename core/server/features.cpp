@@ -127,12 +127,13 @@ const QSet<QString>& variableBoxes() {
 }
 
 // A text the window writes for the record v, with that record named var:
-// tags that stand alone (no loop of their own), as the list page's field
-// tags are.
+// one that names no record of its own (no loop, foreach or sql), as the
+// list page's field tags and the snippets used inside a loop are.
 QString renamed(const QString& text, const QString& var) {
   if (var == u"v") return text;
   const Analysis a = analyse(text);
-  if (!a.blocks.empty()) return text;
+  if (std::any_of(a.blocks.begin(), a.blocks.end(), [](const Block& b) { return !b.variable.isEmpty(); }))
+    return text;
   QString out;
   qsizetype at = 0;
   for (const Variable& v : a.reading.variables) {

@@ -379,7 +379,9 @@ QJsonObject LanguageServer::initialize(const QJsonObject& params) {
     return Markup{!formats.isArray() || formats.toArray().contains(QJsonValue("markdown"))};
   };
   hoverMarkup_ = markup(text.value("hover").toObject().value("contentFormat"));
-  documentationMarkup_ = markup(item.value("documentationFormat"));
+  // A client that names no formats for documentation shows it as it shows hovers.
+  documentationMarkup_ =
+      item.contains("documentationFormat") ? markup(item.value("documentationFormat")) : hoverMarkup_;
   hierarchicalSymbols_ = text.value("documentSymbol").toObject().value("hierarchicalDocumentSymbolSupport").toBool();
   const QString enc = encoding_ == Encoding::Utf8 ? QStringLiteral("utf-8") : QStringLiteral("utf-16");
   QJsonObject capabilities{
