@@ -2,6 +2,7 @@
 
 #include <QCommandLineParser>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -103,8 +104,11 @@ QByteArray listing(bool json) {
 
 }  // namespace
 
-int runCommandLine(const QStringList& args, QByteArray& out, QByteArray& err,
-                   const std::function<QByteArray()>& stdinBytes) {
+namespace {
+
+// The command line; for --lsp the folder --root names goes to serverRoot.
+int run(const QStringList& args, QByteArray& out, QByteArray& err, const std::function<QByteArray()>& stdinBytes,
+        QString* serverRoot) {
   QCommandLineParser parser;
   parser.setApplicationDescription(
       QStringLiteral("Writes the tags and snippets of the Zorvan tag generator to standard output.\n"
@@ -127,8 +131,8 @@ int runCommandLine(const QStringList& args, QByteArray& out, QByteArray& err,
                                  QStringLiteral("Check the templates PATH... (files, folders searched for *.html and "
                                                 "*.htm, - for standard input) and print what is wrong."));
   const QCommandLineOption root(QStringLiteral("root"),
-                                QStringLiteral("With --check: look for included files under DIR (by default beside "
-                                               "each file; standard input's in the current folder)."),
+                                QStringLiteral("With --check or --lsp: look for included files under DIR (by default "
+                                               "beside each file; standard input's in the current folder)."),
                                 QStringLiteral("DIR"));
   const QCommandLineOption ignore(QStringLiteral("ignore"),
                                   QStringLiteral("With --check: leave out the checks NAME,... (below)."),
@@ -174,16 +178,23 @@ int runCommandLine(const QStringList& args, QByteArray& out, QByteArray& err,
     out += tpl::checkList().toUtf8();
     return 0;
   }
-  // The server and the snippets take no other option.
+  // The server takes --root alone, the snippets no other option.
   if (parser.isSet(lsp) || parser.isSet(snippets)) {
     const QCommandLineOption& mode = parser.isSet(lsp) ? lsp : snippets;
     for (const QCommandLineOption* o :
          {&list, &json, &print, &set, &lf, &check, &root, &ignore, &enable, &format, &lsp, &snippets})
-      if (o != &mode && parser.isSet(*o))
+      if (o != &mode && !(o == &root && &mode == &lsp) && parser.isSet(*o))
         return usage(QStringLiteral("--%1 takes no --%2").arg(mode.names().first(), o->names().first()));
     if (!parser.positionalArguments().isEmpty())
       return usage(QStringLiteral("Unexpected argument: %1").arg(parser.positionalArguments().first()));
-    if (parser.isSet(lsp)) return kRunLanguageServer;
+    if (parser.isSet(lsp)) {
+      if (parser.isSet(root)) {
+        if (!QFileInfo(parser.value(root)).isDir())
+          return refuse(QStringLiteral("--root %1: no such folder").arg(parser.value(root)));
+        if (serverRoot) *serverRoot = QFileInfo(parser.value(root)).absoluteFilePath();
+      }
+      return kRunLanguageServer;
+    }
     if (parser.value(snippets) != u"vscode")
       return usage(QStringLiteral("--snippets takes vscode, not %1").arg(parser.value(snippets)));
     out += vscodeSnippets();
@@ -250,6 +261,13 @@ int runCommandLine(const QStringList& args, QByteArray& out, QByteArray& err,
   return 0;
 }
 
+}  // namespace
+
+int runCommandLine(const QStringList& args, QByteArray& out, QByteArray& err,
+                   const std::function<QByteArray()>& stdinBytes) {
+  return run(args, out, err, stdinBytes, nullptr);
+}
+
 int runCommandLine(int argc, const char* const* argv, QByteArray& out, QByteArray& err) {
   QStringList args;
   for (int i = 0; i < argc; ++i) {
@@ -264,12 +282,16 @@ int runCommandLine(int argc, const char* const* argv, QByteArray& out, QByteArra
     }
     args << QString::fromUtf8(arg);
   }
-  const int code = runCommandLine(args, out, err, [] {
-    QFile in;
-    return in.open(stdin, QIODevice::ReadOnly) ? in.readAll() : QByteArray();
-  });
+  QString serverRoot;
+  const int code = run(
+      args, out, err,
+      [] {
+        QFile in;
+        return in.open(stdin, QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+      },
+      &serverRoot);
   // The server streams on standard input and output itself.
-  return code == kRunLanguageServer ? lsp::runLanguageServer() : code;
+  return code == kRunLanguageServer ? lsp::runLanguageServer(0, 1, serverRoot) : code;
 }
 
 int deliver(int code, const QByteArray& out, const QByteArray& err, std::FILE* outStream, std::FILE* errStream) {

@@ -32,9 +32,9 @@ QByteArray json(const QJsonObject& o) { return QJsonDocument(o).toJson(QJsonDocu
 // zorvan-tags --lsp as a real process, spoken to over its pipes.
 class Client {
  public:
-  Client() {
+  explicit Client(const QStringList& more = {}) {
     p.setProgram(QStringLiteral(ZORVAN_TAGS_EXE));
-    p.setArguments({"--lsp"});
+    p.setArguments(QStringList{"--lsp"} + more);
     p.start();
     if (!p.waitForStarted()) qFatal("zorvan-tags --lsp did not start");
   }
@@ -551,6 +551,55 @@ class TestLsp : public QObject {
     QString rest = inserted;
     rest.remove(brk);
     QVERIFY2(!rest.contains(u'\r') && !rest.contains(u'\n'), "a break of another kind");
+  }
+
+  // A client that shows only plain text gets plain text: no ** or
+  // backticks in a hover, no fence around a generator's text.
+  void plainTextForPlainClients() {
+    Client c;
+    c.initialize(
+        {{"textDocument",
+          QJsonObject{{"hover", QJsonObject{{"contentFormat", QJsonArray{"plaintext"}}}},
+                      {"completion", QJsonObject{{"completionItem",
+                                                  QJsonObject{{"documentationFormat", QJsonArray{"plaintext"}}}}}}}}});
+    c.notify("textDocument/didOpen", {{"textDocument", QJsonObject{{"uri", uri}, {"version", 1}, {"text", text}}}});
+    c.diagnostics();
+    c.request(2, "textDocument/hover", {{"textDocument", doc(uri)}, {"position", at(3, 34)}});
+    const QJsonObject hover = c.answer(2)["result"]["contents"].toObject();
+    QCOMPARE(hover["kind"].toString(), "plaintext");
+    QVERIFY2(hover["value"].toString().startsWith("文章标题 — 首页调用 › 其他标签\n\narticle（文章）的字段 title") &&
+                 !hover["value"].toString().contains(u'`') && !hover["value"].toString().contains("**"),
+             qPrintable(hover["value"].toString()));
+    c.request(3, "completionItem/resolve", {{"label", "x"}, {"data", QJsonObject{{"generator", 0}, {"var", ""}}}});
+    const QJsonObject documentation = c.answer(3)["result"]["documentation"].toObject();
+    QCOMPARE(documentation["kind"].toString(), "plaintext");
+    QVERIFY(!documentation["value"].toString().isEmpty() && !documentation["value"].toString().startsWith("```"));
+  }
+
+  // After {include=": the templates beside the document, and with --root
+  // those under the root by their path from it; never the document itself.
+  void includeNamesBesideAndUnderTheRoot() {
+    QTemporaryDir root;
+    QVERIFY(QDir(root.path()).mkpath("pages") && QDir(root.path()).mkpath("inc") && QDir(root.path()).mkpath(".hid"));
+    for (const char* name : {"pages/index.html", "pages/list.htm", "inc/head.html", ".hid/x.html", "inc/notes.txt"}) {
+      QFile f(root.filePath(name));
+      QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+    const QString page = QUrl::fromLocalFile(root.filePath("pages/index.html")).toString(QUrl::FullyEncoded);
+    auto labels = [&](const QStringList& args) {
+      Client c(args);
+      c.initialize();
+      c.notify("textDocument/didOpen",
+               {{"textDocument", QJsonObject{{"uri", page}, {"version", 1}, {"text", "{include=\"\"}"}}}});
+      c.request(2, "textDocument/completion", {{"textDocument", doc(page)}, {"position", at(0, 10)}});
+      QStringList l;
+      for (const QJsonValue& i : c.answer(2)["result"]["items"].toArray())
+        l << i["label"].toString() + "=" + i["textEdit"]["newText"].toString();
+      return l;
+    };
+    QCOMPARE(labels({}), (QStringList{"list.htm=list.htm\"}"}));
+    QCOMPARE(labels({"--root", root.path()}), (QStringList{"list.htm=list.htm\"}", "inc/head.html=inc/head.html\"}",
+                                                           "pages/list.htm=pages/list.htm\"}"}));
   }
 
   void hoverDefinitionOutlineFolding() {

@@ -132,8 +132,7 @@ const QSet<QString>& variableBoxes() {
 QString renamed(const QString& text, const QString& var) {
   if (var == u"v") return text;
   const Analysis a = analyse(text);
-  if (std::any_of(a.blocks.begin(), a.blocks.end(), [](const Block& b) { return !b.variable.isEmpty(); }))
-    return text;
+  if (std::any_of(a.blocks.begin(), a.blocks.end(), [](const Block& b) { return !b.variable.isEmpty(); })) return text;
   QString out;
   qsizetype at = 0;
   for (const Variable& v : a.reading.variables) {

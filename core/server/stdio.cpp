@@ -19,8 +19,9 @@ bool writeAll(int fd, const QByteArray& data) {
   return true;
 }
 
-int runLanguageServer(int in, int out) {
+int runLanguageServer(int in, int out, const QString& root) {
   LanguageServer server;
+  server.setRoot(root);
   FrameReader reader;
   static constexpr size_t kChunk = 1 << 16;
   std::vector<char> buffer(kChunk);

@@ -3,6 +3,7 @@
 // standard input and output by default.
 
 #include <QByteArray>
+#include <QString>
 
 namespace zt::lsp {
 
@@ -11,7 +12,7 @@ bool writeAll(int fd, const QByteArray& data);
 
 // Reads framed messages from in and writes the answers to out until exit
 // or the end of input; returns the exit code (0 after shutdown and exit, 1
-// otherwise).
-int runLanguageServer(int in = 0, int out = 1);
+// otherwise). root is the templates' root folder, or empty.
+int runLanguageServer(int in = 0, int out = 1, const QString& root = {});
 
 }  // namespace zt::lsp
