@@ -225,11 +225,13 @@ class Completer {
   }
 
   // What a variable can be here: the records of the loops around the
-  // cursor (the innermost first), the page's variables, the site's values.
+  // cursor, the innermost first; outside any, the page's variables and the
+  // site's values.
   std::vector<Expression> expressions() const {
     std::vector<Expression> out;
     const Markup& m = o_.markup;
-    for (int b : recordBlocks(a_, at_)) {
+    const std::vector<int> records = recordBlocks(a_, at_);
+    for (int b : records) {
       const QString var = a_.blocks[size_t(b)].variable.toString();
       const Table* t = tableOf(a_, b);
       const QString where = QStringLiteral("%1 — %2").arg(var, tagText(a_.blocks[size_t(b)].open));
@@ -239,6 +241,7 @@ class Completer {
                          QStringLiteral("%1 的字段 %2").arg(m.code(where), m.code(w.name)), ItemKind::Field});
       if (!t || t->anyField) out.push_back({var + QStringLiteral("['']"), where, {}, ItemKind::Variable});
     }
+    if (!records.empty()) return out;
     for (const PageVariable& p : vocabulary().variables) {
       if (p.word.name == u"GLOBALS") continue;  // the site's values below name its keys
       const Naming pn = named(p.word);
@@ -249,13 +252,18 @@ class Completer {
                        {},
                        ItemKind::Field});
     }
-    // The site's values as the system page writes them.
-    for (const Generator& g : generators()) {
-      if (g.row->onClick.kind != Publishes::Fixed) continue;
-      const QString t = preview(*g.row, PageValues(pages()[g.page]));
-      if (!t.startsWith(u"{$GLOBALS") || !t.endsWith(u'}') || t.count(u'{') != 1) continue;
-      out.push_back({t.mid(2, t.size() - 3), shownCaption(g.row->caption), {}, ItemKind::Variable});
-    }
+    // The site's values as the system page writes them, found once.
+    static const std::vector<Expression> site = [] {
+      std::vector<Expression> values;
+      for (const Generator& g : generators()) {
+        if (g.row->onClick.kind != Publishes::Fixed) continue;
+        const QString t = preview(*g.row, PageValues(pages()[g.page]));
+        if (!t.startsWith(u"{$GLOBALS") || !t.endsWith(u'}') || t.count(u'{') != 1) continue;
+        values.push_back({t.mid(2, t.size() - 3), shownCaption(g.row->caption), {}, ItemKind::Variable});
+      }
+      return values;
+    }();
+    out.insert(out.end(), site.begin(), site.end());
     return out;
   }
 

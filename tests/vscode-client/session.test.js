@@ -270,7 +270,7 @@ const CASES = [
   [IN_ARTICLES, '{', '文章标题', "<li>{$art['title']}</li>"],
   [IN_ARTICLES, '{文章标', '文章标题', "<li>{$art['title']}</li>"],
   [IN_ARTICLES, '{/', '/loop', '<li>{/loop}</li>'],
-  [IN_ARTICLES, "{$GLOBALS['S']['ti", 'title', "<li>{$GLOBALS['S']['title']}</li>"],
+  [PLAIN, "{$GLOBALS['S']['ti", 'title', "{$GLOBALS['S']['title']}"],
   [NESTED, '{$n', "$nav['classname']", "<li>{$nav['classname']}</li>"],
   [NESTED, "{$nav['cl", 'classname', "<li>{$nav['classname']}</li>"],
   [IN_IF, '{el', 'else', '{else}'],
