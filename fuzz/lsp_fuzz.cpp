@@ -284,6 +284,17 @@ struct Check {
       position(o.value("end").toObject(), l2, c2);
       if (l2 < l1 || (l2 == l1 && c2 < c1)) fail("a range that ends before it starts", json);
     }
+    // A completion's insert and replace ranges: on one line, the insert
+    // range the start of the replace range.
+    if (o.value("insert").isObject() && o.value("replace").isObject()) {
+      qint64 il1, ic1, il2, ic2, rl1, rc1, rl2, rc2;
+      position(o["insert"]["start"].toObject(), il1, ic1);
+      position(o["insert"]["end"].toObject(), il2, ic2);
+      position(o["replace"]["start"].toObject(), rl1, rc1);
+      position(o["replace"]["end"].toObject(), rl2, rc2);
+      if (il1 != il2 || rl1 != rl2 || il1 != rl1 || ic1 != rc1 || ic2 > rc2)
+        fail("an insert range that does not begin the replace range on its line", json);
+    }
     if (o.contains("startLine") || o.contains("endLine")) {
       const qint64 first = o.value("startLine").toInteger(-1), last = o.value("endLine").toInteger(-1);
       if (first < 0 || last < first || last >= lines.count()) fail("a fold outside the document", json);
@@ -490,7 +501,10 @@ class Program {
     if (b & 1) caps["general"] = QJsonObject{{"positionEncodings", QJsonArray{"utf-8", "utf-16"}}};
     if (b & 2) caps["offsetEncoding"] = QJsonArray{b & 4 ? "utf-8" : "utf-16"};
     QJsonObject textDocument;
-    if (b & 8) textDocument["completion"] = QJsonObject{{"completionItem", QJsonObject{{"snippetSupport", true}}}};
+    if (b & 8)
+      textDocument["completion"] = QJsonObject{
+          {"completionItem", QJsonObject{{"snippetSupport", true}, {"insertReplaceSupport", bool(b & 32)}}}};
+    if (b & 64) textDocument["hover"] = QJsonObject{{"contentFormat", QJsonArray{"plaintext"}}};
     if (b & 16) textDocument["documentSymbol"] = QJsonObject{{"hierarchicalDocumentSymbolSupport", true}};
     caps["textDocument"] = textDocument;
     request("initialize", QJsonObject{{"processId", QJsonValue::Null}, {"capabilities", caps}});
