@@ -208,17 +208,28 @@ class Completer {
     static const QRegularExpression tableIs(QStringLiteral("table=[\"']([^\"']*)"));
     const QRegularExpressionMatch m = tableIs.match(whole);
     const Table* table = m.hasMatch() ? voc.table(m.captured(1)) : nullptr;
+    // The attributes the tag has already, but the one being typed, are not offered again.
     QSet<QString> seen;
+    static const QRegularExpression written(QStringLiteral("(\\w+)\\s*="));
+    for (auto it = written.globalMatch(whole); it.hasNext();) {
+      const QRegularExpressionMatch w = it.next();
+      if (w.capturedStart(1) != wordStart) seen.insert(w.captured(1));
+    }
+    // A name that has its value already: only the name is put in.
+    const bool valued = rest_ < lineEnd_ && text_[rest_] == u'=';
     for (const Table& t : voc.tables) {
       if (table && &t != table) continue;
       for (const Word& w : t.attributes) {
         if (seen.contains(w.name)) continue;
         seen.insert(w.name);
         const Naming n = named(w);
-        Completion c = item(
-            w.name, n.chinese + (n.page.isEmpty() ? QString() : QStringLiteral(" — %1 › %2").arg(n.page, n.group)),
-            o_.snippets ? w.name + QStringLiteral("=\"$1\"$0") : w.name + QStringLiteral("=\"\""), ItemKind::Property);
-        c.snippet = o_.snippets;
+        Completion c =
+            item(w.name, n.chinese + (n.page.isEmpty() ? QString() : QStringLiteral(" — %1 › %2").arg(n.page, n.group)),
+                 valued        ? w.name
+                 : o_.snippets ? w.name + QStringLiteral("=\"$1\"$0")
+                               : w.name + QStringLiteral("=\"\""),
+                 ItemKind::Property);
+        c.snippet = o_.snippets && !valued;
         add(c, tagStart_ + wordStart, {});
       }
     }

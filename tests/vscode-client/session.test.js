@@ -282,6 +282,13 @@ const CASES = [
   [PLAIN, '{loop table="art', 'article', '{loop table="article"}', '{loop table="article"'],
   [PLAIN, '{loop table="article" li', 'limit', '{loop table="article" limit=""}', '{loop table="article" limit=""'],
   [PLAIN, '{fun new', 'newstr', '{fun newstr}', '{fun newstr'],
+  // Inside a word, in a tag that has more after it: replacing takes the
+  // rest of the word in, inserting keeps it, as VS Code's two modes do.
+  ['{loop table="article" @mit="5"}\n', 'li', 'limit',
+    { insert: '{loop table="article" limitmit="5"}', replace: '{loop table="article" limit="5"}',
+      range: '{loop table="article" limit="5"}' }],
+  [IN_ARTICLES.replace('@', "{$art['@tle']}"), 'ti', 'title',
+    { insert: "<li>{$art['title']}tle']}</li>", replace: "<li>{$art['title']}</li>", range: "<li>{$art['title']}</li>" }],
   [PLAIN, '{include="', 'head.html', '{include="head.html"}'],
   [PLAIN, '{include="he', 'head.html', '{include="head.html"}'],
   [PLAIN, '{文章调用', '文章调用 生成', '{loop table="article"}'],
@@ -320,7 +327,8 @@ async function run(s, name) {
         let text = applyEdit(typed.text, range, newText);
         for (const extra of item.additionalTextEdits || []) text = applyEdit(text, extra.range, extra.newText);
         const line = lineAt(text, offsetOf(typed.text, range.start));
-        check(line === expected, `${where} (${mode}): the line is ${JSON.stringify(expected)}`, line);
+        const wanted = typeof expected === 'string' ? expected : expected[mode];
+        check(line === wanted, `${where} (${mode}): the line is ${JSON.stringify(wanted)}`, line);
       }
     }
   }
