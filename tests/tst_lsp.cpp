@@ -598,8 +598,8 @@ class TestLsp : public QObject {
       return l;
     };
     QCOMPARE(labels({}), (QStringList{"list.htm=list.htm\"}"}));
-    QCOMPARE(labels({"--root", root.path()}), (QStringList{"list.htm=list.htm\"}", "inc/head.html=inc/head.html\"}",
-                                                           "pages/list.htm=pages/list.htm\"}"}));
+    QCOMPARE(labels({"--root", root.path()}),
+             (QStringList{"inc/head.html=inc/head.html\"}", "pages/list.htm=pages/list.htm\"}"}));
   }
 
   void hoverDefinitionOutlineFolding() {

@@ -358,8 +358,9 @@ class Completer {
     }
   }
 
-  // The templates an include can name: those beside the document, then
-  // those under the root folder, by their path from it.
+  // The templates an include can name, as includes are looked up: by their
+  // path from the root folder where one is set, else those beside the
+  // document.
   QStringList templateFiles() const {
     static constexpr qsizetype kMaxFiles = 2000;
     QStringList out;
@@ -382,8 +383,8 @@ class Completer {
       found.sort();
       out << found;
     };
-    from(d_.folder(), false);
-    from(o_.root, true);
+    if (o_.root.isEmpty()) from(d_.folder(), false);
+    else from(o_.root, true);
     return out;
   }
 
