@@ -62,8 +62,8 @@ void check(QStringView text) {
   static const tpl::CheckOptions every = [] {
     tpl::CheckOptions o;
     for (const tpl::CheckInfo& c : tpl::checks()) o.enable.insert(QLatin1String(c.name));
-    // Some included files are there, some are not, without touching the disk.
-    o.includeExists = [](const QString& name) { return name.size() % 2 == 0; };
+    // Some included files are there, some are not, some lie outside, without touching the disk.
+    o.include = [](const QString& name) { return tpl::IncludeLookup(name.size() % 3); };
     return o;
   }();
   const qsizetype size = text.size();

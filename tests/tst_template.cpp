@@ -63,7 +63,7 @@ class TestTemplate : public QObject {
     // Names.
     QTest::newRow("loop variable no name") << "{loop table=\"article\" as=\"7\"}{fun date('m-d',$7['addtime'])}{/loop}" << QStringList{"bad-variable@1:27", "bad-variable@1:46"};
     QTest::newRow("foreach variable no name") << "{foreach $lists as $1x}{/foreach}" << QStringList{"bad-variable@1:21"};
-    QTest::newRow("field variable blank") << "{$ ['title']}" << QStringList{"bad-variable@1:2"};
+    QTest::newRow("field variable with no name") << "{$['title']}" << QStringList{"bad-variable@1:2"};
     QTest::newRow("unknown table") << "{loop table=\"artcle\"}{/loop}" << QStringList{"unknown-table@1:14"};
     QTest::newRow("unknown attribute") << "{loop table=\"article\" limt=\"5\"}{/loop}" << QStringList{"unknown-attribute@1:23"};
     QTest::newRow("unknown function") << "{loop table=\"article\"}{fun nwestr($v['title'],10)}{/loop}" << QStringList{"unknown-function@1:28"};
@@ -116,7 +116,9 @@ class TestTemplate : public QObject {
     // Includes are looked for only where asked to.
     QCOMPARE(found("{include=\"head.html\"}"), QStringList());
     o = {};
-    o.includeExists = [](const QString& name) { return name == u"head.html"; };
+    o.include = [](const QString& name) {
+      return name == u"head.html" ? tpl::IncludeLookup::Found : tpl::IncludeLookup::Missing;
+    };
     QCOMPARE(found("{include=\"head.html\"}{include=\"foot.html\"}", o), QStringList{"missing-include@1:32"});
   }
 

@@ -1,5 +1,7 @@
 #include "core/server/document.h"
 
+#include "core/template/files.h"
+
 #include <QFileInfo>
 #include <QUrl>
 
@@ -92,7 +94,7 @@ const tpl::Analysis& Document::analysis() const {
     tpl::CheckOptions options;
     const QString dir = folder();
     if (!dir.isEmpty())
-      options.includeExists = [dir](const QString& name) { return QFileInfo(dir + u'/' + name).isFile(); };
+      options.include = [dir](const QString& name) { return tpl::resolveInclude(name, {}, dir).lookup; };
     if (reading_) {
       reading_->text = text_;  // the text's characters may have moved in memory
       analysis_ = std::make_unique<tpl::Analysis>(tpl::check(std::move(*reading_), options));
