@@ -153,9 +153,11 @@ int runCheck(const CheckCommand& command, QByteArray& out, QByteArray& err,
   bool tooLarge = false;  // an input that was not checked: exit code 2, all else printed
   for (FileResult& r : results) {
     for (const Located& l : r.findings) tooLarge |= l.finding.name == QLatin1String(kTooLarge);
-    std::stable_sort(r.findings.begin(), r.findings.end(), [](const Located& a, const Located& b) {
+    auto order = [](const Located& a, const Located& b) {
       return std::pair(a.start.line, a.start.column) < std::pair(b.start.line, b.start.column);
-    });
+    };
+    if (!std::is_sorted(r.findings.begin(), r.findings.end(), order))
+      std::stable_sort(r.findings.begin(), r.findings.end(), order);
     for (const Located& l : r.findings) (l.finding.severity == Severity::Error ? errors : warnings) += 1;
     withFindings += !r.findings.empty();
   }

@@ -65,11 +65,17 @@ class Checker {
     a_.reading = std::move(reading);
     const auto& tags = a_.reading.tags;
     if (unknownFields_) definer_.assign(a_.reading.variables.size(), -1);
+    auto byPlace = [](const Finding& x, const Finding& y) { return x.span.begin < y.span.begin; };
     for (int i = 0; i < int(tags.size()); ++i) {
+      const size_t before = a_.findings.size();
       checkTag(i);
       if (unknownFields_) findDefiners(i);
       structure(i);
+      // A tag's own findings in the order of the text, and so all the tags'.
+      if (a_.findings.size() - before > 1)
+        std::stable_sort(a_.findings.begin() + qsizetype(before), a_.findings.end(), byPlace);
     }
+    std::vector<size_t> runs{a_.findings.size()};  // where each run in the order of the text ends
     // Left open, crossed ones too; not those whose opening tag never ended,
     // which that tag's finding tells already.
     for (int b = 0; b < int(a_.blocks.size()); ++b) {
@@ -79,11 +85,17 @@ class Checker {
       report("unclosed-block", open.span,
              QStringLiteral("%1 is never closed with %2").arg(tagCode(open.kind), tagCode(endOfBlock(open.kind))));
     }
+    runs.push_back(a_.findings.size());
     checkVariables();
+    runs.push_back(a_.findings.size());
     checkIgnoreComments();
+    // Each run is in the order of the text: merged, not sorted, the earlier
+    // run first where two findings start at one place.
+    runs.push_back(a_.findings.size());
+    for (size_t r = 1; r < runs.size(); ++r)
+      std::inplace_merge(a_.findings.begin(), a_.findings.begin() + qsizetype(runs[r - 1]),
+                         a_.findings.begin() + qsizetype(runs[r]), byPlace);
     applyIgnoreComments();
-    std::stable_sort(a_.findings.begin(), a_.findings.end(),
-                     [](const Finding& x, const Finding& y) { return x.span.begin < y.span.begin; });
   }
 
  private:

@@ -106,31 +106,44 @@ std::vector<Located> locate(QStringView text, const std::vector<Finding>& findin
   out.reserve(findings.size());
   if (findings.empty()) return out;
   const LineIndex lines(text);
-  // Every start and end in the order of the text, counted in one sweep: a
-  // column is the units from its line's start less the second halves of
-  // pairs among them, as positionOf counts (many findings on one long line
-  // would otherwise count that line again for each).
-  std::vector<std::pair<qsizetype, size_t>> places;  // offset, 2 * finding + (end ? 1 : 0)
-  places.reserve(findings.size() * 2);
-  for (size_t i = 0; i < findings.size(); ++i) {
-    places.push_back({qBound<qsizetype>(0, findings[i].span.begin, text.size()), 2 * i});
-    places.push_back({qBound<qsizetype>(0, findings[i].span.end, text.size()), 2 * i + 1});
-  }
-  std::sort(places.begin(), places.end());
-  std::vector<TextPosition> at(places.size());
+  // A column counts the units from its line's start less the second halves
+  // of pairs among them, as positionOf counts. The starts are taken in the
+  // order of the text in one sweep, each end counted on from its start: a
+  // finding lies within one tag, so that the ends cost what the text
+  // holds, not a line's length for each finding on it.
+  auto pairedLows = [&](qsizetype lineStart, qsizetype from, qsizetype to) {
+    qsizetype count = 0;
+    for (qsizetype j = qMax(from, lineStart + 1); j < to; ++j)
+      count += text[j].isLowSurrogate() && text[j - 1].isHighSurrogate();
+    return count;
+  };
+  std::vector<size_t> order(findings.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  auto byStart = [&](size_t x, size_t y) { return findings[x].span.begin < findings[y].span.begin; };
+  if (!std::is_sorted(order.begin(), order.end(), byStart)) std::stable_sort(order.begin(), order.end(), byStart);
+  std::vector<TextPosition> starts(findings.size()), ends(findings.size());
   int line = -1;
-  qsizetype start = 0, scanned = 0, pairs = 0;
-  for (const auto& [offset, slot] : places) {
-    if (line < 0 || (line + 1 < lines.lineCount() && offset >= lines.lineStart(line + 1))) {
-      line = lines.lineOf(offset);
-      start = scanned = lines.lineStart(line);
+  qsizetype lineStart = 0, scanned = 0, pairs = 0;
+  for (size_t i : order) {
+    const qsizetype begin = qBound<qsizetype>(0, findings[i].span.begin, text.size());
+    const qsizetype end = qBound<qsizetype>(begin, findings[i].span.end, text.size());
+    if (line < 0 || (line + 1 < lines.lineCount() && begin >= lines.lineStart(line + 1))) {
+      line = lines.lineOf(begin);
+      lineStart = scanned = lines.lineStart(line);
       pairs = 0;
     }
-    for (; scanned < offset; ++scanned)
-      if (scanned > start && text[scanned].isLowSurrogate() && text[scanned - 1].isHighSurrogate()) ++pairs;
-    at[slot] = {line + 1, offset - start - pairs + 1};
+    pairs += pairedLows(lineStart, scanned, begin);
+    scanned = begin;
+    starts[i] = {line + 1, begin - lineStart - pairs + 1};
+    if (line + 1 >= lines.lineCount() || end < lines.lineStart(line + 1)) {
+      ends[i] = {line + 1, starts[i].column + (end - begin) - pairedLows(lineStart, begin, end)};
+    } else {
+      const int endLine = lines.lineOf(end);
+      const qsizetype endStart = lines.lineStart(endLine);
+      ends[i] = {endLine + 1, end - endStart - pairedLows(endStart, endStart, end) + 1};
+    }
   }
-  for (size_t i = 0; i < findings.size(); ++i) out.push_back({findings[i], at[2 * i], at[2 * i + 1]});
+  for (size_t i = 0; i < findings.size(); ++i) out.push_back({findings[i], starts[i], ends[i]});
   return out;
 }
 

@@ -90,10 +90,10 @@ bool followsWord(const char16_t* p, qsizetype at, qsizetype n, TagKind kind) {
   };
   switch (kind) {
     case TagKind::Value: {
-      // {$name, {$name[...], {$7[ (a bad name, but meant as ours), {$} and
-      // {$[; not {$ x $} (AngularJS), {${VAR}}, {$(…) and {$.each (jQuery),
-      // {$1 > $2} (a shell's or Tcl's).
-      if (at >= n) return false;
+      // {$name, {$name[...], {$7[ (a bad name, but meant as ours), {$}, {$[
+      // and {$ at a line's end; not {$ x $} (AngularJS), {${VAR}}, {$(…)
+      // and {$.each (jQuery), {$1 > $2} (a shell's or Tcl's).
+      if (isBreakOrEnd(p, at, n)) return true;  // cut short where it starts
       const char16_t c = p[at];
       if (c == u'}' || c == u'[') return true;
       qsizetype i = at;
