@@ -7,6 +7,8 @@
 // for each: 8 is linear, and the limit is 12, a little above for n log n
 // (the findings are sorted). Exits 1 when a construct goes past it.
 //   bench-growth [N] [--only NAME]   N characters, 256 KiB by default
+//   bench-growth --seeds FOLDER      writes each construct's text at 2,000
+//                                    characters there, for the fuzz target
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -210,7 +212,20 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const QString a = QString::fromLocal8Bit(argv[i]);
     if (a == u"--only" && i + 1 < argc) only = QString::fromLocal8Bit(argv[++i]);
-    else if (a.toLongLong() > 0) n = a.toLongLong();
+    else if (a == u"--seeds" && i + 1 < argc) {
+      const QDir folder(QString::fromLocal8Bit(argv[++i]));
+      int written = 0;
+      for (const Construct& c : constructs()) {
+        QString name = QString::fromUtf8(c.name).toLower();
+        for (QChar& ch : name)
+          if (!ch.isLetterOrNumber()) ch = u'-';
+        QFile f(folder.filePath(QStringLiteral("growth-%1.html").arg(name.split(u'-', Qt::SkipEmptyParts).join(u'-'))));
+        if (!f.open(QIODevice::WriteOnly) || f.write(c.text(2000).toUtf8()) < 0) return 2;
+        ++written;
+      }
+      std::printf("%d seeds written\n", written);
+      return 0;
+    } else if (a.toLongLong() > 0) n = a.toLongLong();
     else {
       std::fprintf(stderr, "usage: bench-growth [N] [--only NAME]\n");
       return 2;
