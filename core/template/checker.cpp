@@ -123,7 +123,14 @@ class Checker {
   // ---- one tag ----------------------------------------------------------------
 
   QStringView view(Span s) const { return a_.reading.view(s); }
-  QString str(Span s) const { return view(s).toString(); }
+  // A part of the text as a message shows it: cut short past 100 units, so
+  // that a name as long as the file is not copied into its finding.
+  QString str(Span s) const {
+    const QStringView v = view(s);
+    if (v.size() <= 100) return v.toString();
+    const qsizetype cut = v[98].isHighSurrogate() ? 98 : 99;
+    return v.first(cut).toString() + u'…';
+  }
 
   void checkTag(int index) {
     const Reading& r = a_.reading;
@@ -206,16 +213,17 @@ class Checker {
           break;
         }
         if (!options_.include) break;
-        const QString name = str(t.name);
+        const QString name = view(t.name).toString();
         switch (options_.include(name)) {
           case IncludeLookup::Found: break;
           case IncludeLookup::Missing:
-            report("missing-include", t.name, QStringLiteral("the included file %1 is not found").arg(code(name)));
+            report("missing-include", t.name,
+                   QStringLiteral("the included file %1 is not found").arg(code(str(t.name))));
             break;
           case IncludeLookup::Outside:
             report("include-outside-root", t.name,
                    QStringLiteral("the included file %1 lies outside the template root; it is not looked up")
-                       .arg(code(name)));
+                       .arg(code(str(t.name))));
             break;
         }
         break;
