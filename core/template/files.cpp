@@ -185,9 +185,18 @@ IncludeTarget resolveInclude(QStringView name, const QString& root, const QStrin
   }
   const QFileInfo info(path);
   if (!info.isFile()) return t;
-  // Through links: the file as it really is must stand under the root as it really is.
-  const QString real = info.canonicalFilePath();
-  if (real != path) {
+  // Through links: the file as it really is must stand under the root as it
+  // really is. Only a name that passes a link needs that asked (a link is
+  // seen by its own entry: one look a part of the name).
+  bool linked = false;
+  for (qsizetype at = inside.size(); !linked;) {
+    const qsizetype slash = path.indexOf(u'/', at);
+    linked = slash < 0 ? info.isSymLink() : QFileInfo(path.first(slash)).isSymLink();
+    if (slash < 0) break;
+    at = slash + 1;
+  }
+  if (linked) {
+    const QString real = info.canonicalFilePath();
     const QString realTop = QFileInfo(top).canonicalFilePath();
     if (realTop.isEmpty() || !real.startsWith(realTop.endsWith(u'/') ? realTop : realTop + u'/')) {
       t.lookup = IncludeLookup::Outside;
@@ -202,7 +211,9 @@ IncludeTarget resolveInclude(QStringView name, const QString& root, const QStrin
 FileResult checkText(const QString& file, QStringView text, const CheckOptions& options, const QString& includeFolder) {
   CheckOptions o = options;
   if (!includeFolder.isEmpty() && !o.include)
-    o.include = [includeFolder](const QString& name) { return resolveInclude(name, includeFolder, {}).lookup; };
+    o.include = [root = QDir(includeFolder).absolutePath()](const QString& name) {
+      return resolveInclude(name, root, {}).lookup;
+    };
   FileResult r;
   r.file = file;
   r.findings = locate(text, analyse(text, o).findings);
