@@ -2,7 +2,8 @@
 # Start-up, memory and publish figures of zorvan-tags against a bare Qt
 # window and the fair floor, offscreen and under Xvfb, and the page switches,
 # clicks and keystrokes with every field at its limit, the template checker
-# over a generated tree against reading it, and the language server's
+# over a generated tree against reading it, how the checker's time grows
+# with its input for every construct of the language, and the language server's
 # completion, hover and diagnostics against a floor server and the checker.
 # Prints medians, percentiles and ratios.
 set -euo pipefail
@@ -11,5 +12,6 @@ source "$(dirname "${BASH_SOURCE[0]}")/../scripts/setup.sh"
 runs=${RUNS:-20}
 bash bench/startup.sh 15
 build/bench/bench-check 5
+build/bench/bench-growth
 build/bench/bench-lsp 1000
 exec xvfb-run -a -s "-screen 0 1024x768x24 -noreset" bash bench/under-x.sh "$runs"

@@ -14,6 +14,7 @@
 #include "core/server/stdio.h"
 #include "core/snippets.h"
 #include "core/template/checkcommand.h"
+#include "core/template/files.h"
 #include "core/text.h"
 
 namespace zt {
@@ -172,7 +173,9 @@ int run(const QStringList& args, QByteArray& out, QByteArray& err, const std::fu
         "2 an unknown name or input, a value the input cannot hold, an argument that\n"
         "is not UTF-8, or standard output that cannot be written.\n"
         "With --check: 0 nothing found, 1 something found, 2 a path that cannot be\n"
-        "read or an unknown option or check name (then nothing is printed but why).\n"
+        "read or an unknown option or check name (then nothing is printed but why),\n"
+        "or a file or standard input larger than 64 MiB (reported as too-large and\n"
+        "not read; everything else is checked and printed).\n"
         "\nThe checks (a comment <!-- zorvan-tags: ignore NAME[,NAME] --> leaves them\n"
         "out on the line after it):\n";
     out += tpl::checkList().toUtf8();
@@ -287,7 +290,11 @@ int runCommandLine(int argc, const char* const* argv, QByteArray& out, QByteArra
       args, out, err,
       [] {
         QFile in;
-        return in.open(stdin, QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+        // No more than the limit and a byte: past it the input is reported, not held.
+        QByteArray bytes;
+        QString why;
+        if (in.open(stdin, QIODevice::ReadOnly)) tpl::readTemplate(in, bytes, why);
+        return bytes;
       },
       &serverRoot);
   // The server streams on standard input and output itself.

@@ -1,8 +1,10 @@
 // libFuzzer target for the template reader and the checks. The bytes are
 // read as UTF-8, as raw UTF-16 text and as a template file is decoded, and
 // each text is read and checked with every check on, those off by default
-// too. Any place outside the text, a block that points at no tag, or a
-// finding located at a line or column that is not there aborts. Each text is
+// too. Any place outside the text, a block that points at no tag, findings
+// out of the text's order, a finding located at a line or column that is not
+// there or elsewhere than positionOf counts it, or a language server's UTF-8
+// column other than the one counted from its line's start aborts. Each text is
 // also changed at a place its length chooses, and reading again only the
 // lines the change touched must give what reading it whole gives, with the
 // line index updated in place counting the same lines.
@@ -13,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/server/document.h"
 #include "core/template/checker.h"
 #include "core/template/files.h"
 #include "core/template/reader.h"
@@ -62,8 +65,8 @@ void check(QStringView text) {
   static const tpl::CheckOptions every = [] {
     tpl::CheckOptions o;
     for (const tpl::CheckInfo& c : tpl::checks()) o.enable.insert(QLatin1String(c.name));
-    // Some included files are there, some are not, without touching the disk.
-    o.includeExists = [](const QString& name) { return name.size() % 2 == 0; };
+    // Some included files are there, some are not, some lie outside, without touching the disk.
+    o.include = [](const QString& name) { return tpl::IncludeLookup(name.size() % 3); };
     return o;
   }();
   const qsizetype size = text.size();
@@ -84,12 +87,38 @@ void check(QStringView text) {
       if (b < 0 || b >= blocks) fail("block at an offset", b, b, blocks);
 
   for (const tpl::Finding& f : a.findings) inside(qPrintable(f.name), f.span, size);
-  const int lines = LineIndex(text).lineCount();
-  for (const tpl::Located& l : tpl::locate(text, a.findings)) {
+  for (size_t i = 1; i < a.findings.size(); ++i)
+    if (a.findings[i].span.begin < a.findings[i - 1].span.begin)
+      fail("findings out of the text's order", a.findings[i - 1].span.begin, a.findings[i].span.begin, size);
+  const LineIndex index(text);
+  const int lines = index.lineCount();
+  const std::vector<tpl::Located> located = tpl::locate(text, a.findings);
+  for (size_t i = 0; i < located.size(); ++i) {
+    const tpl::Located& l = located[i];
     const qsizetype line = l.start.line, column = l.start.column, endLine = l.end.line, endColumn = l.end.column;
     if (line < 1 || column < 1 || endLine < 1 || endColumn < 1) fail("line or column below 1", line, column, size);
     if (line > lines || endLine > lines) fail("line past the last", line, endLine, lines);
     if (endLine < line || (endLine == line && endColumn < column)) fail("end before start", column, endColumn, size);
+    // The sweep gives what counting each place alone gives.
+    const TextPosition start = positionOf(text, index, a.findings[i].span.begin);
+    const TextPosition end = positionOf(text, index, a.findings[i].span.end);
+    if (start.line != line || start.column != column || end.line != endLine || end.column != endColumn)
+      fail("located elsewhere than positionOf", a.findings[i].span.begin, a.findings[i].span.end, size);
+  }
+  // The language server's UTF-8 columns, counted from marks, are those
+  // counted from the line's start.
+  const lsp::Document d(QStringLiteral("untitled:f"), text.toString(), 1);
+  for (qsizetype at = 0; at <= size; at += 1 + size / 64) {
+    const lsp::Position p = d.position(at, lsp::Encoding::Utf8);
+    const int line = index.lineOf(at);
+    int bytes = 0;  // a pair 4 bytes, even when at falls between its halves; a lone surrogate 3
+    for (qsizetype i = index.lineStart(line), to = qMin(at, index.lineEnd(line)); i < to; ++i) {
+      const QChar c = text[i];
+      const bool pair = c.isHighSurrogate() && i + 1 < size && text[i + 1].isLowSurrogate();
+      bytes += c.unicode() < 0x80 ? 1 : c.unicode() < 0x800 ? 2 : pair ? 4 : 3;
+      i += pair;
+    }
+    if (p.line != line || p.character != bytes) fail("UTF-8 column", at, p.character, size);
   }
 }
 

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -20,16 +21,22 @@ struct Run {
   QByteArray out, err;
 };
 
-Run check(const QStringList& args, const QString& folder, const QByteArray& input = {}, const QStringList& env = {}) {
+// Runs zorvan-tags --check args in folder, with input, or the file
+// inputFile, on standard input.
+Run check(const QStringList& args, const QString& folder, const QByteArray& input = {}, const QStringList& env = {},
+          const QString& inputFile = {}) {
   QProcess p;
   QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
   e.remove("GITHUB_ACTIONS");
   for (const QString& kv : env) e.insert(kv.section(u'=', 0, 0), kv.section(u'=', 1));
   p.setProcessEnvironment(e);
   p.setWorkingDirectory(folder);
+  if (!inputFile.isEmpty()) p.setStandardInputFile(inputFile);
   p.start(QStringLiteral(ZORVAN_TAGS_EXE), QStringList{"--check"} + args);
-  p.write(input);
-  p.closeWriteChannel();
+  if (inputFile.isEmpty()) {
+    p.write(input);
+    p.closeWriteChannel();
+  }
   if (!p.waitForFinished(60000)) qFatal("zorvan-tags --check did not end");
   Run r;
   r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
@@ -183,6 +190,72 @@ class TestCheckCli : public QObject {
     const Run r = check({"--enable", "unknown-field", "-"}, dir.path(), "{loop table=\"article\"}{$v['titel']}{/loop}");
     QCOMPARE(r.out,
              "-:1:28: warning: a record of `article` has no field `titel`; did you mean `title`? [unknown-field]\n");
+  }
+
+  // Past 64 MiB an input is one finding and exit code 2, read no further
+  // than the limit; everything else is still checked and printed. A device
+  // that never ends, as a path and as standard input, ends quickly.
+  void tooLarge() {
+    QTemporaryDir big;
+    QFile sparse(big.filePath("huge.html"));
+    QVERIFY(sparse.open(QIODevice::WriteOnly));
+    QVERIFY(sparse.resize(qint64(3) << 30));  // 3 GiB that take no room
+    sparse.close();
+    write(big.filePath("page.html"), "{/if}");
+    const QByteArray finding = "larger than 64 MiB, the most a template may hold; it was not checked [too-large]\n";
+    Run r = check({big.path()}, dir.path());
+    QCOMPARE(r.code, 2);
+    QCOMPARE(r.out, big.filePath("huge.html").toUtf8() + ":1:1: error: " + finding +
+                        big.filePath("page.html").toUtf8() +
+                        ":1:1: error: `{/if}` closes no open `{if}` [unmatched-end]\n");
+    QVERIFY2(r.err.startsWith("zorvan-tags: 2 errors in 2 of 2 files"), r.err);
+    QElapsedTimer clock;
+    clock.start();
+    r = check({"/dev/zero", "gbk.html"}, dir.path());
+    QCOMPARE(r.code, 2);
+    QCOMPARE(r.out, "/dev/zero:1:1: error: " + finding +
+                        "gbk.html:1:3: error: `{/if}` closes no open `{if}` [unmatched-end]\n");
+    r = check({"--format", "json", "-"}, dir.path(), {}, {}, "/dev/zero");
+    QCOMPARE(r.code, 2);
+    const QJsonArray all = QJsonDocument::fromJson(r.out).array();
+    QCOMPARE(all.size(), 1);
+    QCOMPARE(all[0]["name"].toString(), "too-large");
+    QCOMPARE(all[0]["file"].toString(), "-");
+    QVERIFY2(clock.elapsed() < 20000, "reading a device that never ends took too long");
+    // It is no check: it cannot be left out.
+    QCOMPARE(check({"--ignore", "too-large", "/dev/zero"}, dir.path()).code, 2);
+    // Exactly the limit is still a template.
+    QFile edge(big.filePath("edge.html"));
+    QVERIFY(edge.open(QIODevice::WriteOnly));
+    QVERIFY(edge.resize(qint64(64) << 20));
+    edge.close();
+    r = check({"-"}, dir.path(), {}, {}, big.filePath("edge.html"));
+    QCOMPARE(r.code, 0);
+  }
+
+  // Includes are looked up under the template root only: --root, or the
+  // file's own folder.
+  void includesInsideTheRoot() {
+    QTemporaryDir site;
+    write(site.filePath("secret.html"), "x");
+    write(site.filePath("t/head.html"), "x");
+    write(site.filePath("t/page.html"),
+          "{include=\"head.html\"}\n{include=\"../secret.html\"}\n{include=\"/etc/passwd\"}\n{include=\"\"}\n"
+          "{include=\"link.html\"}\n");
+    QVERIFY(QFile::link(site.filePath("secret.html"), site.filePath("t/link.html")));
+    const Run r = check({"t/page.html"}, site.path());
+    QCOMPARE(r.code, 1);
+    const QString outside =
+        "error: the included file `%1` lies outside the template root; it is not looked up "
+        "[include-outside-root]";
+    QCOMPARE(QString::fromUtf8(r.out).split(u'\n'),
+             (QStringList{"t/page.html:2:11: " + outside.arg("../secret.html"),
+                          "t/page.html:3:11: " + outside.arg("/etc/passwd"),
+                          "t/page.html:4:1: error: `{include}` names no file [missing-include]",
+                          "t/page.html:5:11: " + outside.arg("link.html"), ""}));
+    // Standard input's root is --root.
+    QCOMPARE(check({"--root", ".", "-"}, site.path(), "{include=\"secret.html\"}{include=\"../x\"}").out,
+             "-:1:34: " + outside.arg("../x").toUtf8() + "\n");
   }
 
   // Many files on both cores: the same output, in file order, every time.

@@ -63,7 +63,7 @@ class TestTemplate : public QObject {
     // Names.
     QTest::newRow("loop variable no name") << "{loop table=\"article\" as=\"7\"}{fun date('m-d',$7['addtime'])}{/loop}" << QStringList{"bad-variable@1:27", "bad-variable@1:46"};
     QTest::newRow("foreach variable no name") << "{foreach $lists as $1x}{/foreach}" << QStringList{"bad-variable@1:21"};
-    QTest::newRow("field variable blank") << "{$ ['title']}" << QStringList{"bad-variable@1:2"};
+    QTest::newRow("field variable with no name") << "{$['title']}" << QStringList{"bad-variable@1:2"};
     QTest::newRow("unknown table") << "{loop table=\"artcle\"}{/loop}" << QStringList{"unknown-table@1:14"};
     QTest::newRow("unknown attribute") << "{loop table=\"article\" limt=\"5\"}{/loop}" << QStringList{"unknown-attribute@1:23"};
     QTest::newRow("unknown function") << "{loop table=\"article\"}{fun nwestr($v['title'],10)}{/loop}" << QStringList{"unknown-function@1:28"};
@@ -83,6 +83,31 @@ class TestTemplate : public QObject {
     QTest::newRow("two names") << "<!--zorvan-tags: ignore unknown-table, unclosed-block-->\n{loop table=\"x\"}" << none;
     QTest::newRow("another check stays") << "<!-- zorvan-tags: ignore unknown-table -->\n{loop table=\"x\"}" << QStringList{"unclosed-block@2:1"};
     QTest::newRow("no such check") << "<!-- zorvan-tags: ignore nope -->" << QStringList{"unknown-check@1:26"};
+    QTest::newRow("many comments on one line") << QString("<!-- zorvan-tags: ignore unmatched-end --><!-- zorvan-tags: ignore else-outside-if -->").repeated(3) + "\n{/if}{else}{/loop}{loop table=\"x\"}" << QStringList{"unclosed-block@2:19", "unknown-table@2:32"};
+    QTest::newRow("a marker inside a comment is its text") << "<!-- zorvan-tags: ignore unmatched-end zorvan-tags: ignore x -->\n{/if}" << QStringList{"unknown-check@1:40", "unknown-check@1:53", "unknown-check@1:60"};
+    // One fault, one finding: a block whose opening tag never ends is that tag's fault alone.
+    QTest::newRow("loop tag never ends, never closed") << "{loop table=\"article\"\n<li>{$v['title']}</li>" << QStringList{"unterminated-tag@1:1"};
+    QTest::newRow("loop tag never ends, quote open") << "{loop table=\"article\n{/loop}" << QStringList{"unterminated-tag@1:1"};
+    QTest::newRow("inner tag never ends, outer closed") << "{loop table=\"article\"}{if($a)\n{/loop}" << QStringList{"unterminated-tag@1:23"};
+    QTest::newRow("a whole block crossed beside one cut short") << "{loop table=\"ads\"}{foreach $a as $b\n{if($a)}{/loop}{/if}{/foreach}" << QStringList{"unterminated-tag@1:19", "crossed-blocks@2:9"};
+    // Other languages' braces are not ours.
+    QTest::newRow("AngularJS with {$ $}") << "<li class=\"{$ disabled ? 'a' : '' $}\">{$ item.name $}</li>" << none;
+    QTest::newRow("Handlebars and Mustache") << "{{#if x}}<b>{{name}}</b>{{else}}-{{/if}}{{{html}}}{{> part}}\n{{#each a}}{{/each}}" << none;
+    QTest::newRow("Jinja and Vue") << "{% if a %}{{ a|e }}{% endif %}<p v-if=\"x\">{{ {loop: 1}.loop }}</p>" << none;
+    QTest::newRow("tag words followed by another language's") << "%{if-debug} {if a} {if-else} {loop over rows} {sql } {fun stuff} {foreach {a b}" << none;
+    QTest::newRow("scripts' ifs") << "<script>function f(){if (a) {b()} if(c)return;}x={if:1};{if(a){b}}</script>" << none;
+    QTest::newRow("code in documentation") << "<pre>@{$config{'x'}} \"${${VAR}}\" if {$1 > $2} {$a > $b} {$_TD-&gt;{new}}</pre>" << none;
+    QTest::newRow("jQuery") << "{$(this).show()} {$.each(a)} {$('a')}" << none;
+    // What a template author may have meant stays ours.
+    QTest::newRow("value cut short into the page") << "<p>{$positions</p>\n<a href=\"{$v['url']\">" << QStringList{"unterminated-tag@1:4", "unterminated-tag@2:10", "undefined-variable@2:11"};
+    QTest::newRow("value cut short by a tag") << "{loop table=\"article\"}{$v['title']{/loop}" << QStringList{"unterminated-tag@1:23"};
+    QTest::newRow("value at a line's end") << "{$\n" << QStringList{"unterminated-tag@1:1", "bad-variable@1:2"};
+    QTest::newRow("a digit for a name") << "{$7['title']}" << QStringList{"bad-variable@1:2"};
+    QTest::newRow("if with a blank, cut short") << "{if ($a)\n{/if}{if($a)<b>{/if}" << QStringList{"unterminated-tag@1:1", "unterminated-tag@2:6"};
+    QTest::newRow("a template's own tag beside double braces") << "{{ a }}{$type['title']}{{b}}{/if}" << QStringList{"unmatched-end@1:29"};
+    QTest::newRow("double braces never closed on the line") << "{{$v['title']}\n}}" << QStringList{"undefined-variable@1:3"};
+    // Includes.
+    QTest::newRow("include names no file") << "{include=\"\"}{include=''}" << QStringList{"missing-include@1:1", "missing-include@1:13"};
     // clang-format on
   }
   void findings() {
@@ -116,8 +141,86 @@ class TestTemplate : public QObject {
     // Includes are looked for only where asked to.
     QCOMPARE(found("{include=\"head.html\"}"), QStringList());
     o = {};
-    o.includeExists = [](const QString& name) { return name == u"head.html"; };
-    QCOMPARE(found("{include=\"head.html\"}{include=\"foot.html\"}", o), QStringList{"missing-include@1:32"});
+    o.include = [](const QString& name) {
+      return name == u"head.html"   ? tpl::IncludeLookup::Found
+             : name == u"../x.html" ? tpl::IncludeLookup::Outside
+                                    : tpl::IncludeLookup::Missing;
+    };
+    QCOMPARE(found("{include=\"head.html\"}{include=\"foot.html\"}{include=\"../x.html\"}", o),
+             (QStringList{"missing-include@1:32", "include-outside-root@1:53"}));
+    QCOMPARE(tpl::analyse(u"{include=\"../x.html\"}", o).findings.at(0).message,
+             "the included file `../x.html` lies outside the template root; it is not looked up");
+  }
+
+  // The record a field belongs to is the innermost block still open that
+  // defines its variable, whatever closed or crossed before it.
+  void fieldsOfTheDefiningBlock_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("the foreach inside") << "{loop table=\"article\"}{foreach $lists as $v}{$v['user']}{/foreach}{/loop}"
+                                        << QStringList();
+    QTest::newRow("the loop again once the foreach closed")
+        << "{loop table=\"article\"}{foreach $lists as $v}{/foreach}{$v['user']}{/loop}"
+        << QStringList{"unknown-field@1:60"};
+    QTest::newRow("the foreach, the loop crossed and closed")
+        << "{loop table=\"article\"}{foreach $lists as $v}{/loop}{$v['user']}{/foreach}"
+        << QStringList{"crossed-blocks@1:45"};
+    QTest::newRow("none after it closed") << "{loop table=\"links\"}{$v['name']}{/loop}{$v['title']}" << QStringList();
+  }
+  void fieldsOfTheDefiningBlock() {
+    QFETCH(QString, text);
+    QFETCH(QStringList, expected);
+    tpl::CheckOptions o;
+    o.enable = {"unknown-field"};
+    QCOMPARE(found(text, o), expected);
+  }
+
+  // An include resolves inside the template root only: the root given, or
+  // the document's own folder without one.
+  void includesStayInsideTheRoot_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("withRoot");
+    QTest::addColumn<int>("lookup");
+    QTest::addColumn<QString>("path");  // under the root, when found
+    const int found = int(tpl::IncludeLookup::Found), missing = int(tpl::IncludeLookup::Missing),
+              outside = int(tpl::IncludeLookup::Outside);
+    // clang-format off
+    QTest::newRow("beside") << "head.html" << true << found << "head.html";
+    QTest::newRow("in a folder") << "inc/foot.html" << true << found << "inc/foot.html";
+    QTest::newRow("down and up again") << "inc/../head.html" << true << found << "head.html";
+    QTest::newRow("a link inside to inside") << "same.html" << true << found << "same.html";
+    QTest::newRow("not there") << "nope.html" << true << missing << "";
+    QTest::newRow("a folder") << "inc" << true << missing << "";
+    QTest::newRow("empty") << "" << true << missing << "";
+    QTest::newRow("up and out") << "../secret.html" << true << outside << "";
+    QTest::newRow("up and out from a folder") << "inc/../../secret.html" << true << outside << "";
+    QTest::newRow("backslashes") << "..\\secret.html" << true << outside << "";
+    QTest::newRow("absolute") << "/etc/passwd" << true << outside << "";
+    QTest::newRow("a drive") << "C:/x.html" << true << outside << "";
+    QTest::newRow("a link to outside") << "out.html" << true << outside << "";
+    QTest::newRow("under a folder link to outside") << "away/secret.html" << true << outside << "";
+    QTest::newRow("without a root, the document's folder") << "foot.html" << false << found << "inc/foot.html";
+    QTest::newRow("without a root, up to the site") << "../head.html" << false << outside << "";
+    // clang-format on
+  }
+  void includesStayInsideTheRoot() {
+    QFETCH(QString, name);
+    QFETCH(bool, withRoot);
+    QFETCH(int, lookup);
+    QFETCH(QString, path);
+    QTemporaryDir dir;
+    const QString site = dir.filePath("site");
+    QVERIFY(QDir().mkpath(site + "/inc"));
+    for (const QString& f : {site + "/head.html", site + "/inc/foot.html", dir.filePath("secret.html")}) {
+      QFile file(f);
+      QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    QVERIFY(QFile::link(dir.filePath("secret.html"), site + "/out.html"));
+    QVERIFY(QFile::link(site + "/head.html", site + "/same.html"));
+    QVERIFY(QFile::link(dir.path(), site + "/away"));
+    const tpl::IncludeTarget t = tpl::resolveInclude(name, withRoot ? site : QString(), site + "/inc");
+    QCOMPARE(int(t.lookup), lookup);
+    QCOMPARE(t.path, path.isEmpty() ? QString() : QDir(site).filePath(path));
   }
 
   // Every finding lies inside the text, whatever the text.

@@ -1,5 +1,7 @@
 #include "core/server/document.h"
 
+#include "core/template/files.h"
+
 #include <QFileInfo>
 #include <QUrl>
 
@@ -55,13 +57,32 @@ Position Document::position(qsizetype offset, Encoding e) const {
   const qsizetype start = lines_.lineStart(line);
   const qsizetype at = qMin(offset, lines_.lineEnd(line));  // inside a break: the line's end
   if (e == Encoding::Utf16) return {line, int(at - start)};
-  int bytes = 0;
-  for (qsizetype i = start; i < at;) {
+  return {line, int(utf8Before(at) - utf8Before(start))};
+}
+
+qsizetype Document::utf8Before(qsizetype offset) const {
+  // Each unit's bytes: a pair counts 4 at its first half and 0 at its
+  // second, as counting from a line's start takes them.
+  auto bytesOf = [this](qsizetype i) -> qsizetype {
+    const char16_t c = text_[i].unicode();
+    if (QChar::isLowSurrogate(c) && i > 0 && QChar::isHighSurrogate(text_[i - 1].unicode())) return 0;
     int units = 1;
-    bytes += utf8Bytes(text_, i, units);
-    i += units;
+    return utf8Bytes(text_, i, units);
+  };
+  constexpr qsizetype kStep = 64;
+  if (utf8Marks_.empty()) {
+    utf8Marks_.reserve(size_t(text_.size() / kStep + 1));
+    qsizetype bytes = 0;
+    for (qsizetype i = 0; i < text_.size(); ++i) {
+      if (i % kStep == 0) utf8Marks_.push_back(bytes);
+      bytes += bytesOf(i);
+    }
+    if (utf8Marks_.empty()) utf8Marks_.push_back(0);
   }
-  return {line, bytes};
+  qsizetype mark = qMin(offset / kStep, qsizetype(utf8Marks_.size()) - 1);
+  qsizetype bytes = utf8Marks_[size_t(mark)];
+  for (qsizetype i = mark * kStep; i < offset; ++i) bytes += bytesOf(i);
+  return bytes;
 }
 
 void Document::replace(qsizetype from, qsizetype to, const QString& with, int version) {
@@ -74,6 +95,7 @@ void Document::replace(qsizetype from, qsizetype to, const QString& with, int ve
   analysis_.reset();
   reading_.reset();
   text_.replace(from, to - from, with);
+  utf8Marks_.clear();
   if (before) reading_ = tpl::reread(std::move(*before), text_, from, to - from, with.size());
   lines_.update(text_, from, to - from, with.size());
   version_ = version;
@@ -82,6 +104,7 @@ void Document::replace(qsizetype from, qsizetype to, const QString& with, int ve
 void Document::setText(QString text, int version) {
   text_ = std::move(text);
   lines_ = LineIndex(text_);
+  utf8Marks_.clear();
   version_ = version;
   analysis_.reset();
   reading_.reset();
@@ -92,7 +115,7 @@ const tpl::Analysis& Document::analysis() const {
     tpl::CheckOptions options;
     const QString dir = folder();
     if (!dir.isEmpty())
-      options.includeExists = [dir](const QString& name) { return QFileInfo(dir + u'/' + name).isFile(); };
+      options.include = [dir](const QString& name) { return tpl::resolveInclude(name, {}, dir).lookup; };
     if (reading_) {
       reading_->text = text_;  // the text's characters may have moved in memory
       analysis_ = std::make_unique<tpl::Analysis>(tpl::check(std::move(*reading_), options));

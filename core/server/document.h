@@ -7,6 +7,7 @@
 #include <QString>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "core/template/checker.h"
 #include "core/text.h"
@@ -55,6 +56,11 @@ class Document {
   // after a change only the lines it touched are read again.
   mutable std::unique_ptr<tpl::Analysis> analysis_;
   mutable std::optional<tpl::Reading> reading_;
+  // UTF-8 bytes of the text before every 64th unit, made when first asked
+  // for after a change: a position is found from the mark before it, not
+  // from its line's start (many diagnostics on one long line).
+  mutable std::vector<qsizetype> utf8Marks_;
+  qsizetype utf8Before(qsizetype offset) const;
 };
 
 }  // namespace zt::lsp

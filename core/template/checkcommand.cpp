@@ -150,10 +150,14 @@ int runCheck(const CheckCommand& command, QByteArray& out, QByteArray& err,
   std::stable_sort(results.begin(), results.end(),
                    [](const FileResult& a, const FileResult& b) { return a.file < b.file; });
   int errors = 0, warnings = 0, withFindings = 0;
+  bool tooLarge = false;  // an input that was not checked: exit code 2, all else printed
   for (FileResult& r : results) {
-    std::stable_sort(r.findings.begin(), r.findings.end(), [](const Located& a, const Located& b) {
+    for (const Located& l : r.findings) tooLarge |= l.finding.name == QLatin1String(kTooLarge);
+    auto order = [](const Located& a, const Located& b) {
       return std::pair(a.start.line, a.start.column) < std::pair(b.start.line, b.start.column);
-    });
+    };
+    if (!std::is_sorted(r.findings.begin(), r.findings.end(), order))
+      std::stable_sort(r.findings.begin(), r.findings.end(), order);
     for (const Located& l : r.findings) (l.finding.severity == Severity::Error ? errors : warnings) += 1;
     withFindings += !r.findings.empty();
   }
@@ -170,7 +174,7 @@ int runCheck(const CheckCommand& command, QByteArray& out, QByteArray& err,
                .arg(files)
                .toUtf8();
   }
-  return errors + warnings ? 1 : 0;
+  return tooLarge ? 2 : errors + warnings ? 1 : 0;
 }
 
 }  // namespace zt::tpl

@@ -18,7 +18,9 @@ struct CheckCommand {
 // Runs the check: findings on out, the summary or the reason for exit code
 // 2 on err. Returns 0 when nothing was found, 1 when something was, 2 for a
 // path that cannot be read or an unknown check name or format (then out
-// stays empty). stdinText gives standard input's bytes for "-".
+// stays empty), and 2 too when a file or standard input was too large to
+// check (its "too-large" finding printed with all the others).
+// stdinBytes gives standard input's bytes for "-" (at most the limit and a byte).
 int runCheck(const CheckCommand& command, QByteArray& out, QByteArray& err,
              const std::function<QByteArray()>& stdinBytes);
 

@@ -1,5 +1,6 @@
 #include "core/template/checker.h"
 
+#include <QHash>
 #include <algorithm>
 #include <limits>
 #include <optional>
@@ -18,7 +19,9 @@ const std::vector<CheckInfo>& checks() {
       {"unterminated-tag", Severity::Error, true, "a tag that is opened and never ends with }"},
       {"quote-ends-early", Severity::Error, true, "an attribute value whose quote closes before the value ends"},
       {"unclosed-quote", Severity::Error, true, "an attribute value whose quote never closes"},
-      {"missing-include", Severity::Error, true, "an {include} whose file is not found"},
+      {"missing-include", Severity::Error, true, "an {include} whose file is not found, or that names none"},
+      {"include-outside-root", Severity::Error, true,
+       "an {include} that leads outside the template root (an absolute path, .. or a link); never looked up"},
       {"bad-variable", Severity::Error, true, "a loop or field variable that is no valid name"},
       {"encoding", Severity::Error, true, "a file that is neither UTF-8 nor GBK"},
       {"unknown-table", Severity::Warning, true, "a table that no loop reads"},
@@ -61,20 +64,38 @@ class Checker {
   void run(Reading reading) {
     a_.reading = std::move(reading);
     const auto& tags = a_.reading.tags;
+    if (unknownFields_) definer_.assign(a_.reading.variables.size(), -1);
+    auto byPlace = [](const Finding& x, const Finding& y) { return x.span.begin < y.span.begin; };
     for (int i = 0; i < int(tags.size()); ++i) {
+      const size_t before = a_.findings.size();
       checkTag(i);
+      if (unknownFields_) findDefiners(i);
       structure(i);
+      // A tag's own findings in the order of the text, and so all the tags'.
+      if (a_.findings.size() - before > 1)
+        std::stable_sort(a_.findings.begin() + qsizetype(before), a_.findings.end(), byPlace);
     }
-    for (int open : stack_)
-      report("unclosed-block", tags[size_t(a_.blocks[size_t(open)].open)].span,
-             QStringLiteral("%1 is never closed with %2")
-                 .arg(tagCode(tags[size_t(a_.blocks[size_t(open)].open)].kind),
-                      tagCode(endOfBlock(tags[size_t(a_.blocks[size_t(open)].open)].kind))));
+    std::vector<size_t> runs{a_.findings.size()};  // where each run in the order of the text ends
+    // Left open, crossed ones too; not those whose opening tag never ended,
+    // which that tag's finding tells already.
+    for (int b = 0; b < int(a_.blocks.size()); ++b) {
+      const Block& block = a_.blocks[size_t(b)];
+      if (block.close >= 0 || !block.whole) continue;
+      const Tag& open = tags[size_t(block.open)];
+      report("unclosed-block", open.span,
+             QStringLiteral("%1 is never closed with %2").arg(tagCode(open.kind), tagCode(endOfBlock(open.kind))));
+    }
+    runs.push_back(a_.findings.size());
     checkVariables();
+    runs.push_back(a_.findings.size());
     checkIgnoreComments();
+    // Each run is in the order of the text: merged, not sorted, the earlier
+    // run first where two findings start at one place.
+    runs.push_back(a_.findings.size());
+    for (size_t r = 1; r < runs.size(); ++r)
+      std::inplace_merge(a_.findings.begin(), a_.findings.begin() + qsizetype(runs[r - 1]),
+                         a_.findings.begin() + qsizetype(runs[r]), byPlace);
     applyIgnoreComments();
-    std::stable_sort(a_.findings.begin(), a_.findings.end(),
-                     [](const Finding& x, const Finding& y) { return x.span.begin < y.span.begin; });
   }
 
  private:
@@ -102,18 +123,34 @@ class Checker {
   // ---- one tag ----------------------------------------------------------------
 
   QStringView view(Span s) const { return a_.reading.view(s); }
-  QString str(Span s) const { return view(s).toString(); }
+  // A part of the text as a message shows it: cut short past 100 units, so
+  // that a name as long as the file is not copied into its finding.
+  QString str(Span s) const {
+    const QStringView v = view(s);
+    if (v.size() <= 100) return v.toString();
+    const qsizetype cut = v[98].isHighSurrogate() ? 98 : 99;
+    return v.first(cut).toString() + u'…';
+  }
 
   void checkTag(int index) {
     const Reading& r = a_.reading;
     const Tag& t = r.tags[size_t(index)];
     if (!t.terminated) {
+      // Where it stops: a brace that starts something else, the line's end or the text's.
+      const qsizetype stop = t.span.end;
+      const QString where = stop >= text_.size()  ? QStringLiteral("the end of the text")
+                            : text_[stop] == u'{' ? QStringLiteral("the next `{`")
+                                                  : QStringLiteral("the end of its line");
       report("unterminated-tag", t.span,
-             QStringLiteral("%1 is never closed with `}`")
-                 .arg(code(shortened(text_.sliced(t.span.begin, t.span.end - t.span.begin).toString(), 30))));
+             QStringLiteral("%1 is not closed with `}` before %2")
+                 .arg(code(shortened(
+                          text_.sliced(t.span.begin, qMin<qsizetype>(t.span.end - t.span.begin, 64)).toString(), 30)),
+                      where));
     }
     for (const Attribute& at : r.attributesOf(t)) {
       if (at.quoting != Quoting::EndsEarly && at.quoting != Quoting::Unclosed) continue;
+      // A quote still open where the tag stops short is that tag's one fault.
+      if (at.quoting == Quoting::Unclosed && !t.terminated) continue;
       const QString key = at.key.begin == at.key.end ? tagWord(t.kind) : str(at.key);
       if (at.quoting == Quoting::EndsEarly)
         report("quote-ends-early", {at.key.begin, at.rest.end},
@@ -169,11 +206,28 @@ class Checker {
                  QStringLiteral("no function %1%2")
                      .arg(code(str(t.name)), didYouMean(str(t.name), namesOf(voc.functions))));
         break;
-      case TagKind::Include:
-        if (options_.includeExists && t.name.begin != t.name.end && t.terminated && t.attributeCount &&
-            r.attributesOf(t).front().quoting != Quoting::Unclosed && !options_.includeExists(str(t.name)))
-          report("missing-include", t.name, QStringLiteral("the included file %1 is not found").arg(code(str(t.name))));
+      case TagKind::Include: {
+        if (!t.terminated || !t.attributeCount || r.attributesOf(t).front().quoting == Quoting::Unclosed) break;
+        if (t.name.begin == t.name.end) {
+          report("missing-include", t.span, QStringLiteral("`{include}` names no file"));
+          break;
+        }
+        if (!options_.include) break;
+        const QString name = view(t.name).toString();
+        switch (options_.include(name)) {
+          case IncludeLookup::Found: break;
+          case IncludeLookup::Missing:
+            report("missing-include", t.name,
+                   QStringLiteral("the included file %1 is not found").arg(code(str(t.name))));
+            break;
+          case IncludeLookup::Outside:
+            report("include-outside-root", t.name,
+                   QStringLiteral("the included file %1 lies outside the template root; it is not looked up")
+                       .arg(code(str(t.name))));
+            break;
+        }
         break;
+      }
       default: break;
     }
   }
@@ -188,12 +242,56 @@ class Checker {
 
   const Tag& openTag(int block) const { return a_.reading.tags[size_t(a_.blocks[size_t(block)].open)]; }
 
+  // The open blocks stand in two lists, in the order they opened: all of
+  // them, and those whose opening tag ended (for crossing); and one stack
+  // a kind, as an end tag closes the innermost open block of its kind. Each
+  // block goes in and out once, whatever crosses.
+  struct Links {
+    int prev = -1, next = -1;            // among all open blocks
+    int prevWhole = -1, nextWhole = -1;  // among the whole ones
+  };
+
+  static int kindSlot(TagKind kind) {
+    switch (kind) {
+      case TagKind::Loop: return 0;
+      case TagKind::Foreach: return 1;
+      case TagKind::If: return 2;
+      default: return 3;
+    }
+  }
+
+  void openBlock(int b) {
+    links_.emplace_back();
+    Links& l = links_[size_t(b)];
+    l.prev = innermost_;
+    if (innermost_ >= 0) links_[size_t(innermost_)].next = b;
+    innermost_ = b;
+    if (a_.blocks[size_t(b)].whole) {
+      l.prevWhole = innermostWhole_;
+      if (innermostWhole_ >= 0) links_[size_t(innermostWhole_)].nextWhole = b;
+      innermostWhole_ = b;
+    }
+    byKind_[kindSlot(openTag(b).kind)].push_back(b);
+  }
+
+  void closeBlock(int b) {
+    const Links l = links_[size_t(b)];
+    (l.next >= 0 ? links_[size_t(l.next)].prev : innermost_) = l.prev;
+    if (l.prev >= 0) links_[size_t(l.prev)].next = l.next;
+    if (a_.blocks[size_t(b)].whole) {
+      (l.nextWhole >= 0 ? links_[size_t(l.nextWhole)].prevWhole : innermostWhole_) = l.prevWhole;
+      if (l.prevWhole >= 0) links_[size_t(l.prevWhole)].nextWhole = l.nextWhole;
+    }
+    byKind_[kindSlot(openTag(b).kind)].pop_back();
+  }
+
   void structure(int index) {
     const Tag& t = a_.reading.tags[size_t(index)];
     if (opensBlock(t.kind)) {
       Block b;
       b.open = index;
-      b.parent = stack_.empty() ? -1 : stack_.back();
+      b.parent = innermost_;
+      b.whole = t.terminated;
       if (t.kind == TagKind::Loop) {
         b.variable = loopVariable(a_.reading, t);
         b.source = loopTable(a_.reading, t);
@@ -205,46 +303,50 @@ class Checker {
         b.source = foreachSource(t);
       }
       a_.blocks.push_back(b);
-      stack_.push_back(int(a_.blocks.size()) - 1);
+      const int added = int(a_.blocks.size()) - 1;
+      openBlock(added);
+      if (unknownFields_ && !b.variable.isEmpty()) defining_[b.variable].push_back(added);
       return;
     }
     if (t.kind == TagKind::Else) {
-      if (!stack_.empty() && openTag(stack_.back()).kind == TagKind::If) {
-        Block& b = a_.blocks[size_t(stack_.back())];
+      if (innermost_ >= 0 && openTag(innermost_).kind == TagKind::If) {
+        Block& b = a_.blocks[size_t(innermost_)];
         if (b.elseTag >= 0)
           report("else-outside-if", t.span,
-                 QStringLiteral("a second `{else}` in the `{if}` of line %1").arg(lineOf(openTag(stack_.back()))));
+                 QStringLiteral("a second `{else}` in the `{if}` of line %1").arg(lineOf(openTag(innermost_))));
         else b.elseTag = index;
-      } else if (stack_.empty()) {
+      } else if (innermost_ < 0) {
         report("else-outside-if", t.span, QStringLiteral("`{else}` stands outside any `{if}`"));
       } else {
         report("else-outside-if", t.span,
                QStringLiteral("`{else}` stands in the %1 of line %2, not directly in an `{if}`")
-                   .arg(tagCode(openTag(stack_.back()).kind))
-                   .arg(lineOf(openTag(stack_.back()))));
+                   .arg(tagCode(openTag(innermost_).kind))
+                   .arg(lineOf(openTag(innermost_))));
       }
       return;
     }
     if (!endsBlock(t.kind)) return;
     const TagKind kind = blockOfEnd(t.kind);
-    int at = int(stack_.size()) - 1;
-    while (at >= 0 && openTag(stack_[size_t(at)]).kind != kind) --at;
-    if (at < 0) {
+    const std::vector<int>& open = byKind_[kindSlot(kind)];
+    if (open.empty()) {
       report("unmatched-end", t.span, QStringLiteral("%1 closes no open %2").arg(tagCode(t.kind), tagCode(kind)));
       return;
     }
-    if (at != int(stack_.size()) - 1) {
-      const Tag& inner = openTag(stack_.back());
+    const int target = open.back();
+    // A whole block opened inside it and still open is crossed; one whose
+    // opening tag never ended is told by that tag alone.
+    if (innermostWhole_ > target) {
+      const Tag& inner = openTag(innermostWhole_);
       report("crossed-blocks", t.span,
              QStringLiteral("%1 closes the %2 of line %3 while the %4 of line %5 inside it is still open")
                  .arg(tagCode(t.kind), tagCode(kind))
-                 .arg(lineOf(openTag(stack_[size_t(at)])))
+                 .arg(lineOf(openTag(target)))
                  .arg(tagCode(inner.kind))
                  .arg(lineOf(inner)));
     }
     // The crossed blocks inside stay open: their own end tags may follow.
-    a_.blocks[size_t(stack_[size_t(at)])].close = index;
-    stack_.erase(stack_.begin() + at);
+    a_.blocks[size_t(target)].close = index;
+    closeBlock(target);
   }
 
   QStringView foreachSource(const Tag& t) const {
@@ -260,12 +362,21 @@ class Checker {
 
   // ---- variables ----------------------------------------------------------------
 
-  // The innermost block at offset that defines name, or -1.
-  int definingBlock(qsizetype offset, QStringView name) const {
-    int found = -1;
-    for (int b : blocksAt(a_, offset))
-      if (same(a_.blocks[size_t(b)].variable, name)) found = b;
-    return found;
+  // The innermost open block that defines each record variable of a tag
+  // (as blocksAt would find it), taken before the tag opens or closes any.
+  void findDefiners(int index) {
+    const Reading& r = a_.reading;
+    const Tag& t = r.tags[size_t(index)];
+    for (int v = t.firstVariable, end = t.firstVariable + t.variableCount; v < end; ++v) {
+      const Variable& var = r.variables[size_t(v)];
+      if (!var.valid || !var.keyCount) continue;
+      const auto it = defining_.find(view(var.name));
+      if (it == defining_.end()) continue;
+      std::vector<int>& blocks = it.value();
+      // Closed blocks leave their name's list when next looked at.
+      while (!blocks.empty() && a_.blocks[size_t(blocks.back())].close >= 0) blocks.pop_back();
+      if (!blocks.empty()) definer_[size_t(v)] = blocks.back();
+    }
   }
 
   void checkVariables() {
@@ -291,7 +402,8 @@ class Checker {
     auto holds = [](const std::vector<QStringView>& names, QStringView name) {
       return std::binary_search(names.begin(), names.end(), name, before);
     };
-    for (const Variable& v : r.variables) {
+    for (size_t i = 0; i < r.variables.size(); ++i) {
+      const Variable& v = r.variables[i];
       if (!v.valid) continue;
       const QStringView name = view(v.name);
       const PageVariable* page = voc.variable(name);
@@ -305,15 +417,14 @@ class Checker {
         report("unknown-variable", v.span,
                QStringLiteral("%1 is neither a variable of the page nor a paging identifier of a loop")
                    .arg(code(u'$' + str(v.name))));
-      if (v.keyCount && unknownFields_) checkField(v, page);
+      if (v.keyCount && unknownFields_) checkField(v, page, definer_[i]);
     }
   }
 
-  void checkField(const Variable& v, const PageVariable* page) {
+  void checkField(const Variable& v, const PageVariable* page, int b) {
     const Vocabulary& voc = vocabulary();
     const QStringView key = a_.reading.firstKey(v);
     const Span keySpan = a_.reading.keys[size_t(v.firstKey)];
-    const int b = definingBlock(v.span.begin, view(v.name));
     if (b >= 0) {
       const Block& block = a_.blocks[size_t(b)];
       const Tag& open = openTag(b);
@@ -349,20 +460,22 @@ class Checker {
     return names;
   }
 
-  // A comment silences the checks it names on the line after its own.
+  // A comment silences the checks it names on the line after its own: the
+  // lines and names of all comments in one sorted list, searched by halves.
   void applyIgnoreComments() {
-    if (a_.reading.ignores.empty()) return;
-    std::vector<std::pair<int, QStringList>> silenced;
+    if (a_.reading.ignores.empty() || a_.findings.empty()) return;
+    std::vector<std::pair<int, QStringView>> silenced;
     for (const IgnoreComment& c : a_.reading.ignores) {
-      QStringList names;
-      for (Span name : c.names) names << str(name);
-      silenced.push_back({lines().lineOf(qMax<qsizetype>(c.span.begin, c.span.end - 1)) + 1, names});
+      const int line = lines().lineOf(qMax<qsizetype>(c.span.begin, c.span.end - 1)) + 1;
+      for (Span name : c.names) silenced.push_back({line, view(name)});
     }
+    auto order = [](const std::pair<int, QStringView>& x, const std::pair<int, QStringView>& y) {
+      return x.first != y.first ? x.first < y.first : before(x.second, y.second);
+    };
+    std::sort(silenced.begin(), silenced.end(), order);
     std::erase_if(a_.findings, [&](const Finding& f) {
-      const int line = lines().lineOf(f.span.begin);
-      for (const auto& [l, names] : silenced)
-        if (l == line && names.contains(f.name)) return true;
-      return false;
+      return std::binary_search(silenced.begin(), silenced.end(),
+                                std::pair<int, QStringView>{lines().lineOf(f.span.begin), f.name}, order);
     });
   }
 
@@ -373,7 +486,15 @@ class Checker {
   bool unknownFields_;
   bool unknownVariables_;
   mutable std::optional<LineIndex> lines_;
-  std::vector<int> stack_;  // open blocks, innermost last
+  std::vector<Links> links_;  // of every block, by its index
+  int innermost_ = -1;        // the last block to open that is still open, or -1
+  int innermostWhole_ = -1;   // the same among the whole ones
+  std::vector<int> byKind_[4];
+  // With unknown-field on: the blocks that define each name, innermost last
+  // (closed ones taken out when next looked at), and the defining block of
+  // each variable.
+  QHash<QStringView, std::vector<int>> defining_;
+  std::vector<int> definer_;
 };
 
 }  // namespace

@@ -34,11 +34,17 @@ struct Finding {
   QString message;
 };
 
+// What an {include="name"} finds: the file, nothing, or a name that leads
+// outside the template root (an absolute path, .. past the root, or a link
+// to elsewhere), which is never looked up.
+enum class IncludeLookup : unsigned char { Found, Missing, Outside };
+
 struct CheckOptions {
   QSet<QString> ignore;  // checks turned off for the whole run
   QSet<QString> enable;  // checks that are off by default, turned on
-  // Whether an included file is there; without it, includes are not checked.
-  std::function<bool(const QString& file)> includeExists;
+  // What an included file's name leads to (resolveInclude in files.h does it
+  // on disk); without it, includes are not looked up.
+  std::function<IncludeLookup(const QString& name)> include;
 };
 
 // A block of the template: its opening tag, its end tag if it has one.
@@ -47,6 +53,9 @@ struct Block {
   int close = -1;    // -1: never closed
   int parent = -1;   // the block it stands in, -1 at the top
   int elseTag = -1;  // {if}: its {else}
+  // Whether its opening tag ends with }: a block whose tag never ends is
+  // reported once, as that tag, and never as left open or crossed.
+  bool whole = true;
   // The record variable it defines (loop, foreach, sql) and the table a
   // {loop} reads or what a {foreach} goes over: parts of the text, or "v"
   // and "sql" where the text names none.

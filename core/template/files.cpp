@@ -26,6 +26,18 @@ qsizetype firstNonGbk(const QByteArray& bytes) {
   return -1;
 }
 
+FileResult tooLarge(const QString& shown) {
+  FileResult r;
+  r.file = shown;
+  const Finding big{{0, 0},
+                    Severity::Error,
+                    QLatin1String(kTooLarge),
+                    QStringLiteral("larger than %1 MiB, the most a template may hold; it was not checked")
+                        .arg(kMaxTemplateBytes >> 20)};
+  r.findings.push_back({big, {}, {}});
+  return r;
+}
+
 }  // namespace
 
 Decoded decodeTemplate(const QByteArray& bytes) {
@@ -94,17 +106,114 @@ std::vector<Located> locate(QStringView text, const std::vector<Finding>& findin
   out.reserve(findings.size());
   if (findings.empty()) return out;
   const LineIndex lines(text);
-  for (const Finding& f : findings)
-    out.push_back({f, positionOf(text, lines, f.span.begin), positionOf(text, lines, f.span.end)});
+  // A column counts the units from its line's start less the second halves
+  // of pairs among them, as positionOf counts. The starts are taken in the
+  // order of the text in one sweep, each end counted on from its start: a
+  // finding lies within one tag, so that the ends cost what the text
+  // holds, not a line's length for each finding on it.
+  auto pairedLows = [&](qsizetype lineStart, qsizetype from, qsizetype to) {
+    qsizetype count = 0;
+    for (qsizetype j = qMax(from, lineStart + 1); j < to; ++j)
+      count += text[j].isLowSurrogate() && text[j - 1].isHighSurrogate();
+    return count;
+  };
+  std::vector<size_t> order(findings.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  auto byStart = [&](size_t x, size_t y) { return findings[x].span.begin < findings[y].span.begin; };
+  if (!std::is_sorted(order.begin(), order.end(), byStart)) std::stable_sort(order.begin(), order.end(), byStart);
+  std::vector<TextPosition> starts(findings.size()), ends(findings.size());
+  int line = -1;
+  qsizetype lineStart = 0, scanned = 0, pairs = 0;
+  for (size_t i : order) {
+    const qsizetype begin = qBound<qsizetype>(0, findings[i].span.begin, text.size());
+    const qsizetype end = qBound<qsizetype>(begin, findings[i].span.end, text.size());
+    if (line < 0 || (line + 1 < lines.lineCount() && begin >= lines.lineStart(line + 1))) {
+      line = lines.lineOf(begin);
+      lineStart = scanned = lines.lineStart(line);
+      pairs = 0;
+    }
+    pairs += pairedLows(lineStart, scanned, begin);
+    scanned = begin;
+    starts[i] = {line + 1, begin - lineStart - pairs + 1};
+    if (line + 1 >= lines.lineCount() || end < lines.lineStart(line + 1)) {
+      ends[i] = {line + 1, starts[i].column + (end - begin) - pairedLows(lineStart, begin, end)};
+    } else {
+      const int endLine = lines.lineOf(end);
+      const qsizetype endStart = lines.lineStart(endLine);
+      ends[i] = {endLine + 1, end - endStart - pairedLows(endStart, endStart, end) + 1};
+    }
+  }
+  for (size_t i = 0; i < findings.size(); ++i) out.push_back({findings[i], starts[i], ends[i]});
   return out;
+}
+
+bool readTemplate(QIODevice& device, QByteArray& bytes, QString& why) {
+  bytes.clear();
+  constexpr qint64 kPiece = 1 << 20;
+  while (bytes.size() <= kMaxTemplateBytes) {
+    const qsizetype had = bytes.size();
+    bytes.resize(had + qMin<qint64>(kPiece, kMaxTemplateBytes + 1 - had));
+    const qint64 got = device.read(bytes.data() + had, bytes.size() - had);
+    if (got < 0) {
+      bytes.clear();
+      why = device.errorString();
+      return false;
+    }
+    bytes.resize(had + got);
+    if (got == 0) break;  // the end: a file's read waits for a pipe's writer
+  }
+  return true;
+}
+
+IncludeTarget resolveInclude(QStringView name, const QString& root, const QString& documentFolder) {
+  IncludeTarget t;
+  const QString base = root.isEmpty() ? documentFolder : root;
+  if (name.isEmpty() || base.isEmpty()) return t;
+  QString relative = name.toString();
+  relative.replace(u'\\', u'/');
+  const bool drive = relative.size() >= 2 && relative[1] == u':' && relative[0].isLetter();
+  if (relative.startsWith(u'/') || drive) {
+    t.lookup = IncludeLookup::Outside;
+    return t;
+  }
+  const QString top = QDir::cleanPath(QDir(base).absolutePath());
+  const QString inside = top.endsWith(u'/') ? top : top + u'/';
+  const QString path = QDir::cleanPath(inside + relative);
+  if (!path.startsWith(inside)) {
+    t.lookup = IncludeLookup::Outside;
+    return t;
+  }
+  const QFileInfo info(path);
+  if (!info.isFile()) return t;
+  // Through links: the file as it really is must stand under the root as it
+  // really is. Only a name that passes a link needs that asked (a link is
+  // seen by its own entry: one look a part of the name).
+  bool linked = false;
+  for (qsizetype at = inside.size(); !linked;) {
+    const qsizetype slash = path.indexOf(u'/', at);
+    linked = slash < 0 ? info.isSymLink() : QFileInfo(path.first(slash)).isSymLink();
+    if (slash < 0) break;
+    at = slash + 1;
+  }
+  if (linked) {
+    const QString real = info.canonicalFilePath();
+    const QString realTop = QFileInfo(top).canonicalFilePath();
+    if (realTop.isEmpty() || !real.startsWith(realTop.endsWith(u'/') ? realTop : realTop + u'/')) {
+      t.lookup = IncludeLookup::Outside;
+      return t;
+    }
+  }
+  t.lookup = IncludeLookup::Found;
+  t.path = path;
+  return t;
 }
 
 FileResult checkText(const QString& file, QStringView text, const CheckOptions& options, const QString& includeFolder) {
   CheckOptions o = options;
-  if (!includeFolder.isEmpty() && !o.includeExists) {
-    const QDir folder(includeFolder);
-    o.includeExists = [folder](const QString& name) { return QFileInfo(folder.filePath(name)).isFile(); };
-  }
+  if (!includeFolder.isEmpty() && !o.include)
+    o.include = [root = QDir(includeFolder).absolutePath()](const QString& name) {
+      return resolveInclude(name, root, {}).lookup;
+    };
   FileResult r;
   r.file = file;
   r.findings = locate(text, analyse(text, o).findings);
@@ -115,13 +224,16 @@ FileResult checkFile(const QString& path, const QString& shown, const CheckOptio
   FileResult r;
   r.file = shown;
   QFile f(path);
+  QByteArray bytes;
+  QString why;
   if (!f.open(QIODevice::ReadOnly)) {
     r.failure = QStringLiteral("%1: %2").arg(shown, f.errorString());
     return r;
   }
-  const QByteArray bytes = f.readAll();
-  if (f.error() != QFileDevice::NoError) {
-    r.failure = QStringLiteral("%1: %2").arg(shown, f.errorString());
+  // A file that says its size is not read at all past the limit.
+  if (!f.isSequential() && f.size() > kMaxTemplateBytes) return tooLarge(shown);
+  if (!readTemplate(f, bytes, why)) {
+    r.failure = QStringLiteral("%1: %2").arg(shown, why.isEmpty() ? f.errorString() : why);
     return r;
   }
   return checkBytes(shown, bytes, options, root.isEmpty() ? QFileInfo(path).absolutePath() : root);
@@ -131,6 +243,7 @@ FileResult checkBytes(const QString& shown, const QByteArray& bytes, const Check
                       const QString& includeFolder) {
   FileResult r;
   r.file = shown;
+  if (bytes.size() > kMaxTemplateBytes) return tooLarge(shown);
   const Decoded d = decodeTemplate(bytes);
   if (d.encoding.isEmpty()) {
     if (!options.ignore.contains(QStringLiteral("encoding"))) {

@@ -3,6 +3,7 @@
 // are), the templates under a folder, and many files checked on all cores.
 // Nothing here ever writes a file.
 #include <QByteArray>
+#include <QIODevice>
 #include <QString>
 #include <QStringList>
 #include <atomic>
@@ -13,6 +14,30 @@
 #include "core/text.h"
 
 namespace zt::tpl {
+
+// The most a template file or standard input may hold: 64 MiB, as much as
+// the language server takes in one message. Past it the input is reported
+// (a "too-large" finding), not read whole nor checked.
+inline constexpr qint64 kMaxTemplateBytes = 64 * 1024 * 1024;
+
+// The bytes of a file, a pipe or standard input, read in pieces up to the
+// limit: at most kMaxTemplateBytes + 1, so that more than the limit means
+// the input is larger and the rest is never read. False, with the device's
+// error, when reading fails.
+bool readTemplate(QIODevice& device, QByteArray& bytes, QString& why);
+
+// What {include="name"} in a document leads to. The template root is root,
+// or the document's own folder when root is empty; an absolute name (/x,
+// C:/x; a backslash counts as a slash), one whose .. leave the root, or one
+// that is a link (or lies under one) to a file outside the root is Outside
+// and never looked up there; otherwise Found with path, the file's clean
+// absolute path under the root (links not resolved), or Missing when no
+// file is there (an empty name, or no root and no folder, is Missing too).
+struct IncludeTarget {
+  IncludeLookup lookup = IncludeLookup::Missing;
+  QString path;  // Found only
+};
+IncludeTarget resolveInclude(QStringView name, const QString& root, const QString& documentFolder);
 
 struct Decoded {
   QString text;
@@ -43,15 +68,24 @@ struct FileResult {
   std::vector<Located> findings;
 };
 
+// The findings' places, all of them in one pass over the text.
 std::vector<Located> locate(QStringView text, const std::vector<Finding>& findings);
 
-// Checks one text; its includes are looked for in includeFolder (none: not checked).
+// The name of the finding that a file or input past kMaxTemplateBytes gives:
+// no check (it cannot be turned off), and --check ends with exit code 2.
+inline constexpr char kTooLarge[] = "too-large";
+
+// Checks one text; its includes are looked for under includeFolder, its
+// template root (none: not looked up).
 FileResult checkText(const QString& file, QStringView text, const CheckOptions& options, const QString& includeFolder);
 // Decodes and checks the bytes of a template; bytes that are neither
-// UTF-8 nor GBK give an "encoding" finding instead.
+// UTF-8 nor GBK give an "encoding" finding instead, and more than
+// kMaxTemplateBytes a "too-large" finding.
 FileResult checkBytes(const QString& shown, const QByteArray& bytes, const CheckOptions& options,
                       const QString& includeFolder);
-// Reads and checks one file; includes are looked for under root, or beside the file without one.
+// Reads and checks one file; includes are looked for under root, or beside
+// the file without one. A file past kMaxTemplateBytes is not read: it gives
+// a "too-large" finding.
 FileResult checkFile(const QString& path, const QString& shown, const CheckOptions& options, const QString& root);
 
 struct FileJob {

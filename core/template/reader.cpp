@@ -63,8 +63,8 @@ struct Start {
   bool exact;  // the whole tag: nothing may follow but what the word holds
 };
 
-// The words that start a tag after "{". {if is followed by anything but a
-// name character ({iframe is no tag); the other open words by a blank.
+// The words that start a tag after "{"; what must follow each is judged in
+// startOf.
 constexpr Start kStarts[] = {
     {u"/loop", TagKind::LoopEnd, true},    {u"/foreach", TagKind::ForeachEnd, true},
     {u"/if", TagKind::IfEnd, true},        {u"/sql", TagKind::SqlEnd, true},
@@ -74,14 +74,99 @@ constexpr Start kStarts[] = {
     {u"if", TagKind::If, false},
 };
 
+bool isBreakOrEnd(const char16_t* p, qsizetype at, qsizetype n) { return at >= n || p[at] == u'\r' || p[at] == u'\n'; }
+bool isLineBlank(char16_t c) { return c == u' ' || c == u'\t'; }
+// Where a tag cut short runs into the page: its markup or an attribute's end quote.
+bool intoPage(char16_t c) { return c == u'<' || c == u'"' || c == u'\''; }
+
+// Whether what follows a tag word is what the language writes there, so
+// that the same words in other languages' text (scripts, other template
+// engines, code shown in documentation) are left alone. The first
+// character past the word is at; nothing here looks past the line.
+bool followsWord(const char16_t* p, qsizetype at, qsizetype n, TagKind kind) {
+  auto skipBlanks = [&](qsizetype i) {
+    while (i < n && isLineBlank(p[i])) ++i;
+    return i;
+  };
+  switch (kind) {
+    case TagKind::Value: {
+      // {$name, {$name[...], {$7[ (a bad name, but meant as ours), {$}, {$[
+      // and {$ at a line's end; not {$ x $} (AngularJS), {${VAR}}, {$(…)
+      // and {$.each (jQuery), {$1 > $2} (a shell's or Tcl's).
+      if (isBreakOrEnd(p, at, n)) return true;  // cut short where it starts
+      const char16_t c = p[at];
+      if (c == u'}' || c == u'[') return true;
+      qsizetype i = at;
+      if (c >= u'0' && c <= u'9') {
+        while (i < n && p[i] >= u'0' && p[i] <= u'9') ++i;
+        return i < n && p[i] == u'[';
+      }
+      if (!isNameStart(QChar(c))) return false;
+      while (i < n && isNameChar(QChar(p[i]))) ++i;
+      // After the name: its keys or the tag's end, or cut short at the
+      // line's end or where the page goes on; not a blank ({$a > $b}), a
+      // brace (@{$config{'x'}}), a call or an operator.
+      return isBreakOrEnd(p, i, n) || p[i] == u'[' || p[i] == u'}' || intoPage(p[i]);
+    }
+    case TagKind::If: {
+      // {if(…)} or {if (…)}, nothing else between the parenthesis and the
+      // brace: {if a}, {if-debug}, {if(a)return b} and a script's
+      // {if(…){ are not ours; cut short at the line's end or into the
+      // page, it is.
+      qsizetype i = skipBlanks(at);
+      if (i >= n || p[i] != u'(') return false;
+      int depth = 0;
+      for (; i < n; ++i) {
+        const char16_t c = p[i];
+        if (c == u'(') ++depth;
+        else if (c == u')' && --depth == 0) break;
+        else if (c == u'}' || c == u'\r' || c == u'\n') return true;  // ends, or cut short
+        else if (c == u'{') return false;                             // a call with an object or a block: a script's
+      }
+      if (i >= n) return true;
+      i = skipBlanks(i + 1);
+      return isBreakOrEnd(p, i, n) || p[i] == u'}' || intoPage(p[i]);
+    }
+    case TagKind::Loop:
+    case TagKind::Sql: {
+      // A blank, then an attribute with its value: {loop table="article"}.
+      if (at >= n || !isLineBlank(p[at])) return false;
+      qsizetype i = skipBlanks(at);
+      const qsizetype key = i;
+      while (i < n && isKeyChar(QChar(p[i]))) ++i;
+      return i > key && i < n && p[i] == u'=';
+    }
+    case TagKind::Foreach: {
+      // A blank, then what it goes over: {foreach $lists as $v}, {foreach fields_info(11) as $v}.
+      if (at >= n || !isLineBlank(p[at])) return false;
+      const qsizetype i = skipBlanks(at);
+      return i < n && (p[i] == u'$' || isNameStart(QChar(p[i])));
+    }
+    case TagKind::Fun: {
+      // A blank, then a function called: {fun date('Y',$v['addtime'])}.
+      if (at >= n || !isLineBlank(p[at])) return false;
+      qsizetype i = skipBlanks(at);
+      if (i >= n || !isNameStart(QChar(p[i]))) return false;
+      while (i < n && isNameChar(QChar(p[i]))) ++i;
+      i = skipBlanks(i);
+      return i < n && p[i] == u'(';
+    }
+    default:
+      // {/loop} whole; {/loop at a line's end or before a brace is one
+      // that never ends; {/loops} is no tag. {include= takes what follows.
+      if (kind == TagKind::Include) return true;
+      return isBreakOrEnd(p, at, n) || p[at] == u'}' || p[at] == u'{';
+  }
+}
+
 // The tag that starts at text[at] ('{'), and where its word ends.
 bool startOf(QStringView text, qsizetype at, TagKind& kind, qsizetype& wordEnd, bool& exact) {
   const qsizetype n = text.size();
   if (at + 1 >= n) return false;
-  if (text[at + 1] == u'$') {
-    // {$( and {$. are a script's: jQuery's $(…) and $.each(…) in a
-    // function body, never a variable.
-    if (at + 2 < n && (text[at + 2] == u'(' || text[at + 2] == u'.')) return false;
+  const char16_t* p = text.utf16();
+  const char16_t first = p[at + 1];
+  if (first == u'$') {
+    if (!followsWord(p, at + 2, n, TagKind::Value)) return false;
     kind = TagKind::Value;
     wordEnd = at + 1;  // the body starts at the $
     exact = false;
@@ -89,23 +174,13 @@ bool startOf(QStringView text, qsizetype at, TagKind& kind, qsizetype& wordEnd, 
   }
   // Most braces in a page open CSS rules and scripts: a character that
   // starts no tag word ends the look at once.
-  const char16_t first = text[at + 1].unicode();
   if (first != u'/' && first != u'e' && first != u'l' && first != u'f' && first != u's' && first != u'i') return false;
   const QStringView rest = text.sliced(at + 1);
   for (const Start& s : kStarts) {
     const QStringView word = s.word;
     if (word.front() != first || rest.size() < word.size() || !same(rest.first(word.size()), word)) continue;
     const qsizetype after = at + 1 + word.size();
-    if (s.exact) {
-      // {/loop} whole; {/loop at a line's end or before a brace is one
-      // that never ends; {/loops} is no tag.
-      if (after < n && text[after] != u'}' && text[after] != u'{' && text[after] != u'\r' && text[after] != u'\n')
-        continue;
-    } else if (s.kind != TagKind::Include) {
-      if (after >= n) return false;
-      const QChar next = text[after];
-      if (s.kind == TagKind::If ? isNameChar(next) : !isBlank(next)) continue;
-    }
+    if (!followsWord(p, after, n, s.kind)) continue;
     kind = s.kind;
     wordEnd = after;
     exact = s.exact;
@@ -292,36 +367,93 @@ class TagReader {
   Reading& r_;
 };
 
-// <!-- zorvan-tags: ignore NAME[,NAME] --> whose marker "zorvan-tags:"
-// may start at at, inside text[from, to), which ends at a line break or
-// the end: a comment never spans lines.
-void readIgnoreAt(QStringView text, qsizetype at, qsizetype from, qsizetype to, std::vector<IgnoreComment>& out) {
-  static const QString marker = QStringLiteral("zorvan-tags:");
-  if (to - at < marker.size() || !same(text.sliced(at, marker.size()), marker)) return;
-  // The comment's opening before the marker, blanks between.
-  qsizetype open = at;
-  while (open > from && (text[open - 1] == u' ' || text[open - 1] == u'\t')) --open;
-  if (open - 4 < from || text.sliced(open - 4, 4) != u"<!--") return;
-  // The comment ends on its own line: what the next line holds never
-  // changes what this one says.
-  qsizetype lineEnd = at;
-  while (lineEnd < text.size() && text[lineEnd] != u'\r' && text[lineEnd] != u'\n') ++lineEnd;
-  const qsizetype close = text.first(lineEnd).indexOf(u"-->", at);
-  if (close < 0) return;
-  qsizetype i = at + marker.size();
-  while (i < close && isBlank(text[i])) ++i;
-  if (!text.sliced(i, close - i).startsWith(u"ignore")) return;
-  i += 6;
-  IgnoreComment c;
-  c.span = {open - 4, close + 3};
-  while (i < close) {
-    while (i < close && (isBlank(text[i]) || text[i] == u',')) ++i;
-    const qsizetype start = i;
-    while (i < close && !isBlank(text[i]) && text[i] != u',') ++i;
-    if (i > start) c.names.push_back({start, i});
+// Finds the ignore comments and the double braces of other template
+// languages on a text's lines. What it looks for ahead (a line's end, the
+// next "-->" or "}}") is kept, so that many markers or braces on one long
+// line cost one pass over it, not one each.
+class LineLook {
+ public:
+  // What was looked for from from on a line that ends at end: found, where
+  // it is, or end when it is not on the line.
+  struct Ahead {
+    qsizetype from = -1, found = -1, end = -1;
+  };
+
+  explicit LineLook(QStringView text) : text_(text), p_(text.utf16()), n_(text.size()) {}
+
+  // Where the line holding at ends (its break, or the end of the text).
+  qsizetype lineEnd(qsizetype at) {
+    if (at >= lineFrom_ && at <= lineEnd_) return lineEnd_;
+    lineFrom_ = at;
+    lineEnd_ = at;
+    while (lineEnd_ < n_ && p_[lineEnd_] != u'\r' && p_[lineEnd_] != u'\n') ++lineEnd_;
+    return lineEnd_;
   }
-  out.push_back(std::move(c));
-}
+
+  // Where the next two characters c c start at or after at on its line, or -1.
+  qsizetype nextPair(qsizetype at, char16_t c, Ahead& ahead) {
+    const qsizetype end = lineEnd(at);
+    if (at >= ahead.from && at <= ahead.found && ahead.end == end) return ahead.found < end ? ahead.found : -1;
+    ahead.from = at;
+    ahead.end = end;
+    qsizetype i = at;
+    while (i + 1 < end && !(p_[i] == c && p_[i + 1] == c)) ++i;
+    ahead.found = i + 1 < end ? i : end;
+    return ahead.found < end ? ahead.found : -1;
+  }
+
+  // <!-- zorvan-tags: ignore NAME[,NAME] --> whose marker "zorvan-tags:"
+  // may start at at; a comment never spans lines. Returns where the
+  // comment ends, or -1 when there is none here.
+  qsizetype ignoreAt(qsizetype at, qsizetype from, std::vector<IgnoreComment>& out) {
+    static const QString marker = QStringLiteral("zorvan-tags:");
+    const QStringView text = text_;
+    if (n_ - at < marker.size() || !same(text.sliced(at, marker.size()), marker)) return -1;
+    // The comment's opening before the marker, blanks between.
+    qsizetype open = at;
+    while (open > from && isLineBlank(p_[open - 1])) --open;
+    if (open - 4 < from || text.sliced(open - 4, 4) != u"<!--") return -1;
+    // The comment ends on its own line: what the next line holds never
+    // changes what this one says.
+    const qsizetype close = nextTriple(at);
+    if (close < 0) return -1;
+    qsizetype i = at + marker.size();
+    while (i < close && isBlank(text[i])) ++i;
+    if (!text.sliced(i, close - i).startsWith(u"ignore")) return -1;
+    i += 6;
+    IgnoreComment c;
+    c.span = {open - 4, close + 3};
+    while (i < close) {
+      while (i < close && (isBlank(text[i]) || text[i] == u',')) ++i;
+      const qsizetype start = i;
+      while (i < close && !isBlank(text[i]) && text[i] != u',') ++i;
+      if (i > start) c.names.push_back({start, i});
+    }
+    out.push_back(std::move(c));
+    return close + 3;
+  }
+
+  Ahead braces;  // "}}"
+
+ private:
+  // The next "-->" at or after at on its line, or -1.
+  qsizetype nextTriple(qsizetype at) {
+    const qsizetype end = lineEnd(at);
+    if (!(at >= close_.from && at <= close_.found && close_.end == end)) {
+      close_.from = at;
+      close_.end = end;
+      const qsizetype found = text_.first(end).indexOf(u"-->", at);
+      close_.found = found < 0 ? end : found;
+    }
+    return close_.found < end ? close_.found : -1;
+  }
+
+  QStringView text_;
+  const char16_t* p_;
+  qsizetype n_;
+  qsizetype lineFrom_ = -1, lineEnd_ = -1;
+  Ahead close_;
+};
 
 }  // namespace
 
@@ -392,6 +524,7 @@ namespace {
 // line apart gives what reading the whole text gives there.
 void readRange(QStringView text, qsizetype from, qsizetype to, Reading& r) {
   TagReader parts(text, r);
+  LineLook look(text);
   const qsizetype n = to;
   const qsizetype size = text.size();
   const char16_t* p = text.utf16();
@@ -399,7 +532,15 @@ void readRange(QStringView text, qsizetype from, qsizetype to, Reading& r) {
   // marker, which pages seldom hold.
   for (qsizetype at = nextOfEither(p, from, n, u'{', u'z'); at < n; at = nextOfEither(p, at + 1, n, u'{', u'z')) {
     if (p[at] == u'z') {
-      readIgnoreAt(text, at, from, to, r.ignores);
+      // Past a comment read, the markers inside it are its own text.
+      if (const qsizetype end = look.ignoreAt(at, from, r.ignores); end > 0) at = end - 1;
+      continue;
+    }
+    // {{ … }} is another template language's (Handlebars, Mustache, Vue,
+    // Angular, Jinja): nothing inside is ours. Without }} on the line, the
+    // second brace is looked at as any other.
+    if (at + 1 < size && p[at + 1] == u'{') {
+      if (const qsizetype close = look.nextPair(at + 2, u'}', look.braces); close >= 0) at = close + 1;
       continue;
     }
     TagKind kind;
@@ -422,12 +563,6 @@ void readRange(QStringView text, qsizetype from, qsizetype to, Reading& r) {
     // The tag ends at the first }; a line break or a brace before it, or
     // the end of the text, leaves it unterminated.
     const qsizetype end = tagEnd(p, wordEnd, size);
-    // {if(…){ is a script's if with its block, as minified scripts write
-    // it (function(){if(a){…}}), not a tag: a template's {if(…)} ends with }.
-    if (kind == TagKind::If && end < size && text[end] == u'{' && p[end - 1] == u')') {
-      at = end - 1;
-      continue;
-    }
     tag.terminated = end < size && text[end] == u'}';
     tag.body = {wordEnd, end};
     tag.span = {at, tag.terminated ? end + 1 : end};

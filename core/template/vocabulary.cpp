@@ -173,6 +173,8 @@ QString nearest(QStringView name, const QStringList& known) {
   QString best;
   int bestDistance = 3;
   for (const QString& k : known) {
+    // Never nearer than their lengths differ: a long name costs nothing.
+    if (qAbs(name.size() - k.size()) >= bestDistance) continue;
     const int d = editDistance(name, k);
     if (d < bestDistance && 2 * d < qMax(name.size(), k.size())) {
       best = k;
