@@ -3,7 +3,9 @@
 // --check works on a file (read, every check on, the findings located:
 // tpl::checkText), as the language server works on a keystroke (reread and
 // check after one character changed, every finding's UTF-8 position), and,
-// for a few, zorvan-tags --check as a process on a file. Prints t(8N)/t(N)
+// for a few, zorvan-tags --check as a process on a file; and the language
+// server's answers on the whole text (outline, folds, fixes over all of
+// it, hover and completion in its middle). Prints t(8N)/t(N)
 // for each: 8 is linear, and the limit is 12, a little above for n log n
 // (the findings are sorted). Exits 1 when a construct goes past it.
 //   bench-growth [N] [--only NAME]   N characters, 256 KiB by default
@@ -13,6 +15,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -22,6 +27,7 @@
 #include <vector>
 
 #include "core/server/document.h"
+#include "core/server/languageserver.h"
 #include "core/template/checker.h"
 #include "core/template/files.h"
 
@@ -192,6 +198,39 @@ std::function<void()> keystroke(const QString& text) {
   };
 }
 
+// As the language server asked about the whole text: its outline, its
+// folds, the fixes over all of it, and hover and completion in its middle.
+std::function<void()> requests(const QString& text) {
+  auto server = std::make_shared<lsp::LanguageServer>();
+  auto send = [server](const QString& method, const QJsonObject& params, bool request = true) {
+    QJsonObject m{{"jsonrpc", "2.0"}, {"method", method}, {"params", params}};
+    if (request) m["id"] = 1;
+    return server->handle(QJsonDocument(m).toJson(QJsonDocument::Compact));
+  };
+  const QJsonObject caps{
+      {"textDocument", QJsonObject{{"documentSymbol", QJsonObject{{"hierarchicalDocumentSymbolSupport", true}}}}}};
+  send(QStringLiteral("initialize"), {{"capabilities", caps}});
+  const QString uri = QStringLiteral("untitled:t.html");
+  send(QStringLiteral("textDocument/didOpen"),
+       {{"textDocument", QJsonObject{{"uri", uri}, {"version", 1}, {"text", text}}}}, false);
+  const lsp::Document d(uri, text, 1);
+  const lsp::Position mid = d.position(text.size() / 2, lsp::Encoding::Utf16);
+  const QJsonObject doc{{"uri", uri}};
+  const QJsonObject at{{"line", mid.line}, {"character", mid.character}};
+  const lsp::Position last = d.position(text.size(), lsp::Encoding::Utf16);
+  const QJsonObject all{{"start", QJsonObject{{"line", 0}, {"character", 0}}},
+                        {"end", QJsonObject{{"line", last.line}, {"character", last.character}}}};
+  return [send, doc, at, all] {
+    qsizetype sum = 0;
+    for (const char* method : {"textDocument/documentSymbol", "textDocument/foldingRange"})
+      sum += send(QString::fromUtf8(method), {{"textDocument", doc}}).front().size();
+    sum += send(QStringLiteral("textDocument/codeAction"), {{"textDocument", doc}, {"range", all}}).front().size();
+    for (const char* method : {"textDocument/hover", "textDocument/completion"})
+      sum += send(QString::fromUtf8(method), {{"textDocument", doc}, {"position", at}}).front().size();
+    if (sum < 0) std::abort();
+  };
+}
+
 std::function<void()> process(const QString& text, const QString& file) {
   QFile f(file);
   if (!f.open(QIODevice::WriteOnly) || f.write(text.toUtf8()) < 0) std::abort();
@@ -238,15 +277,16 @@ int main(int argc, char** argv) {
 
   std::printf("Growth of the checker's time from N = %lld to 8N characters: t(8N) / t(N), 8 for linear, limit %.0f\n",
               qlonglong(n), kLimit);
-  std::printf("%-52s %10s %10s %7s %10s %7s %9s %7s\n", "construct", "t(N) ms", "t(8N) ms", "check", "key 8N ms", "key",
-              "--check", "worst");
+  std::printf("%-52s %10s %10s %7s %10s %7s %10s %7s %9s %7s\n", "construct", "t(N) ms", "t(8N) ms", "check",
+              "key 8N ms", "key", "req 8N ms", "req", "--check", "worst");
   int over = 0;
   for (const Construct& c : constructs()) {
     if (!only.isEmpty() && !QString::fromUtf8(c.name).contains(only)) continue;
     const QString small = c.text(n), large = c.text(8 * n);
     const auto [t1, t8] = timed(check(small, dir.path()), check(large, dir.path()));
     const auto [k1, k8] = timed(keystroke(small), keystroke(large));
-    double worst = qMax(t8 / t1, k8 / k1);
+    const auto [r1, r8] = timed(requests(small), requests(large));
+    double worst = qMax(qMax(t8 / t1, k8 / k1), r8 / r1);
     QString processRatio = QStringLiteral("-");
     if (c.process) {
       // Large enough that starting the program is a small part.
@@ -257,8 +297,9 @@ int main(int argc, char** argv) {
     }
     const bool bad = worst > kLimit;
     over += bad;
-    std::printf("%-52s %10.2f %10.2f %7.1f %10.2f %7.1f %9s %7.1f%s\n", c.name, t1 * 1e3, t8 * 1e3, t8 / t1, k8 * 1e3,
-                k8 / k1, qPrintable(processRatio), worst, bad ? "  OVER THE LIMIT" : "");
+    std::printf("%-52s %10.2f %10.2f %7.1f %10.2f %7.1f %10.2f %7.1f %9s %7.1f%s\n", c.name, t1 * 1e3, t8 * 1e3,
+                t8 / t1, k8 * 1e3, k8 / k1, r8 * 1e3, r8 / r1, qPrintable(processRatio), worst,
+                bad ? "  OVER THE LIMIT" : "");
     std::fflush(stdout);
   }
   std::printf(over ? "%d constructs grow faster than n log n\n" : "every construct within the limit\n", over);

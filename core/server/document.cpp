@@ -25,8 +25,8 @@ int utf8Bytes(QStringView text, qsizetype i, int& units) {
 
 }  // namespace
 
-Document::Document(QString uri, QString text, int version)
-    : uri_(std::move(uri)), text_(std::move(text)), version_(version), lines_(text_) {}
+Document::Document(QString uri, QString text, int version, QString root)
+    : uri_(std::move(uri)), root_(std::move(root)), text_(std::move(text)), version_(version), lines_(text_) {}
 
 qsizetype Document::offset(Position p, Encoding e) const {
   if (p.line < 0) return 0;
@@ -114,8 +114,8 @@ const tpl::Analysis& Document::analysis() const {
   if (!analysis_) {
     tpl::CheckOptions options;
     const QString dir = folder();
-    if (!dir.isEmpty())
-      options.include = [dir](const QString& name) { return tpl::resolveInclude(name, {}, dir).lookup; };
+    if (!dir.isEmpty() || !root_.isEmpty())
+      options.include = [this](const QString& name) { return include(name).lookup; };
     if (reading_) {
       reading_->text = text_;  // the text's characters may have moved in memory
       analysis_ = std::make_unique<tpl::Analysis>(tpl::check(std::move(*reading_), options));
@@ -126,6 +126,8 @@ const tpl::Analysis& Document::analysis() const {
   }
   return *analysis_;
 }
+
+tpl::IncludeTarget Document::include(QStringView name) const { return tpl::resolveInclude(name, root_, folder()); }
 
 QString Document::folder() const {
   const QUrl url(uri_);

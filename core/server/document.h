@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/template/checker.h"
+#include "core/template/files.h"
 #include "core/text.h"
 
 namespace zt::lsp {
@@ -25,7 +26,9 @@ class Document {
  public:
   // uri as the client sent it: it is given back byte for byte, as clients
   // match what the server says to their documents by it.
-  Document(QString uri, QString text, int version);
+  // root is the templates' root folder its includes are looked up under;
+  // empty: the file's own folder.
+  Document(QString uri, QString text, int version, QString root = {});
 
   const QString& uri() const { return uri_; }
   const QString& text() const { return text_; }
@@ -43,12 +46,14 @@ class Document {
 
   // The analysis of the current text, made when first asked for after a change.
   const tpl::Analysis& analysis() const;
-  // The folder its includes are looked for in: the file's own; empty for
-  // a document that is no file.
+  // The file's own folder; empty for a document that is no file.
   QString folder() const;
+  // Where {include="name"} leads, under the root folder or the file's own.
+  tpl::IncludeTarget include(QStringView name) const;
 
  private:
   QString uri_;
+  QString root_;
   QString text_;
   int version_ = 0;
   LineIndex lines_;

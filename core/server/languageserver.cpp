@@ -337,7 +337,8 @@ void LanguageServer::notification(const QString& method, const QJsonObject& para
   const QString uri = docParams.value("uri").toString();
   if (method == u"textDocument/didOpen") {
     if (uri.isEmpty()) return;
-    auto d = std::make_shared<Document>(uri, docParams.value("text").toString(), docParams.value("version").toInt());
+    auto d =
+        std::make_shared<Document>(uri, docParams.value("text").toString(), docParams.value("version").toInt(), root_);
     documents_.insert(uri, d);
     publish(*d, out);
   } else if (method == u"textDocument/didChange") {
@@ -593,11 +594,10 @@ QJsonValue LanguageServer::definition(const Document& d, qsizetype at) {
   if (const int i = tagAt(a, at); i >= 0) {
     const Tag& t = a.reading.tags[size_t(i)];
     if (t.kind == TagKind::Include) {
-      const QString folder = d.folder();
-      if (folder.isEmpty() || t.name.end == t.name.begin) return QJsonValue::Null;
-      const QString path = QDir(folder).filePath(a.reading.view(t.name).toString());
-      if (!QFileInfo(path).isFile()) return QJsonValue::Null;
-      return QJsonObject{{"uri", QUrl::fromLocalFile(QDir::cleanPath(path)).toString(QUrl::FullyEncoded)},
+      // Only a file inside the templates' root: never /etc/passwd or ../../x.
+      const IncludeTarget target = d.include(a.reading.view(t.name));
+      if (target.lookup != IncludeLookup::Found) return QJsonValue::Null;
+      return QJsonObject{{"uri", QUrl::fromLocalFile(target.path).toString(QUrl::FullyEncoded)},
                          {"range", QJsonObject{{"start", QJsonObject{{"line", 0}, {"character", 0}}},
                                                {"end", QJsonObject{{"line", 0}, {"character", 0}}}}}};
     }
@@ -638,24 +638,40 @@ QJsonValue LanguageServer::symbols(const Document& d) {
            QJsonObject{{"uri", d.uri()}, {"range", range(d, a.reading.tags[size_t(b.open)].span.begin, end(b))}}}});
     return list;
   }
-  std::function<QJsonArray(int)> children = [&](int parent) {
-    QJsonArray list;
-    for (int i = 0; i < int(a.blocks.size()); ++i) {
-      const Block& b = a.blocks[size_t(i)];
-      if (b.parent != parent) continue;
-      const Tag& open = a.reading.tags[size_t(b.open)];
-      QJsonObject s{{"name", nameOf(b)},
-                    {"kind", kindOf(b)},
-                    {"range", range(d, open.span.begin, end(b))},
-                    {"selectionRange", range(d, open.span.begin, open.span.end)}};
-      if (!b.variable.isEmpty()) s["detail"] = u'$' + b.variable.toString();
-      const QJsonArray inner = children(i);
-      if (!inner.isEmpty()) s["children"] = inner;
-      list.append(s);
+  // Built from the innermost out in one pass: a block opens after the one
+  // it stands in. Past kDepth levels blocks stand beside each other, so that
+  // no reader of the outline has to go deeper than that.
+  constexpr int kDepth = 64;
+  const int n = int(a.blocks.size());
+  std::vector<int> depth(size_t(n), 0), under(size_t(n), -1);  // under: the symbol it goes in
+  for (int i = 0; i < n; ++i) {
+    const int p = a.blocks[size_t(i)].parent;
+    if (p < 0) continue;
+    under[size_t(i)] = depth[size_t(p)] < kDepth ? p : under[size_t(p)];
+    depth[size_t(i)] = under[size_t(i)] < 0 ? 0 : depth[size_t(under[size_t(i)])] + 1;
+  }
+  std::vector<std::vector<int>> kids(static_cast<size_t>(n));
+  std::vector<int> outermost;
+  for (int i = 0; i < n; ++i) (under[size_t(i)] < 0 ? outermost : kids[size_t(under[size_t(i)])]).push_back(i);
+  std::vector<QJsonObject> built(static_cast<size_t>(n));
+  for (int i = n - 1; i >= 0; --i) {
+    const Block& b = a.blocks[size_t(i)];
+    const Tag& open = a.reading.tags[size_t(b.open)];
+    QJsonObject& s = built[size_t(i)];
+    s = {{"name", nameOf(b)},
+         {"kind", kindOf(b)},
+         {"range", range(d, open.span.begin, end(b))},
+         {"selectionRange", range(d, open.span.begin, open.span.end)}};
+    if (!b.variable.isEmpty()) s["detail"] = u'$' + b.variable.toString();
+    if (!kids[size_t(i)].empty()) {
+      QJsonArray inner;
+      for (int k : kids[size_t(i)]) inner.append(std::move(built[size_t(k)]));
+      s["children"] = std::move(inner);
     }
-    return list;
-  };
-  return children(-1);
+  }
+  QJsonArray top;
+  for (int i : outermost) top.append(std::move(built[size_t(i)]));
+  return top;
 }
 
 QJsonValue LanguageServer::folding(const Document& d) {
@@ -690,32 +706,44 @@ QJsonValue LanguageServer::codeActions(const Document& d, const QJsonObject& par
                                {"diagnostics", QJsonArray{diagnostic}},
                                {"edit", QJsonObject{{"changes", QJsonObject{{d.uri(), QJsonArray{edit}}}}}}});
   };
+  const auto& tags = a.reading.tags;
+  // For each block, the first block opened after it that is never closed,
+  // or -1: made once, when a block left open is to be mended.
+  std::vector<int> nextOpen;
   for (const Finding& f : a.findings) {
     if (f.span.end < from || f.span.begin > to) continue;
     if (f.name == u"unclosed-block") {
+      // The block whose opening tag the finding stands at: they open in the text's order.
+      const auto it = std::partition_point(a.blocks.begin(), a.blocks.end(), [&](const Block& b) {
+        return tags[size_t(b.open)].span.begin < f.span.begin;
+      });
+      if (it == a.blocks.end() || tags[size_t(it->open)].span.begin != f.span.begin || it->close >= 0) continue;
+      const Block& b = *it;
+      const int index = int(it - a.blocks.begin());
+      const Tag& open = tags[size_t(b.open)];
+      const QString endTag = QStringLiteral("{%1}").arg(tagWord(endOfBlock(open.kind)));
       // The end tag goes where the block around it ends, or at the end of the text.
-      for (const Block& b : a.blocks) {
-        const Tag& open = a.reading.tags[size_t(b.open)];
-        if (open.span.begin != f.span.begin || b.close >= 0) continue;
-        const QString endTag = QStringLiteral("{%1}").arg(tagWord(endOfBlock(open.kind)));
-        qsizetype where = text.size();
-        if (b.parent >= 0 && a.blocks[size_t(b.parent)].close >= 0)
-          where = a.reading.tags[size_t(a.blocks[size_t(b.parent)].close)].span.begin;
-        // Certain only when no block opened inside it is still open there:
-        // its end tag would cross that one; the innermost is mended first.
-        if (std::any_of(a.blocks.begin(), a.blocks.end(), [&](const Block& inner) {
-              return inner.close < 0 && inner.open > b.open && a.reading.tags[size_t(inner.open)].span.begin < where;
-            }))
-          continue;
-        const QString brk = documentBreak(text);
-        const bool atLineStart = where == 0 || text[where - 1] == u'\n' || text[where - 1] == u'\r';
-        action(QStringLiteral("插入 %1").arg(endTag), f, where, where,
-               where == text.size() ? (atLineStart ? endTag + brk : brk + endTag) : endTag);
+      qsizetype where = text.size();
+      if (b.parent >= 0 && a.blocks[size_t(b.parent)].close >= 0)
+        where = tags[size_t(a.blocks[size_t(b.parent)].close)].span.begin;
+      // Certain only when no block opened inside it is still open there:
+      // its end tag would cross that one; the innermost is mended first.
+      if (nextOpen.empty()) {
+        nextOpen.assign(a.blocks.size(), -1);
+        for (int i = int(a.blocks.size()) - 2; i >= 0; --i)
+          nextOpen[size_t(i)] = a.blocks[size_t(i) + 1].close < 0 ? i + 1 : nextOpen[size_t(i) + 1];
       }
+      const int inner = nextOpen[size_t(index)];
+      if (inner >= 0 && tags[size_t(a.blocks[size_t(inner)].open)].span.begin < where) continue;
+      const QString brk = documentBreak(text);
+      const bool atLineStart = where == 0 || text[where - 1] == u'\n' || text[where - 1] == u'\r';
+      action(QStringLiteral("插入 %1").arg(endTag), f, where, where,
+             where == text.size() ? (atLineStart ? endTag + brk : brk + endTag) : endTag);
       continue;
     }
     if (f.name == u"unknown-table" || f.name == u"unknown-attribute" || f.name == u"unknown-function") {
-      const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("did you mean `([^`]+)`")).match(f.message);
+      static const QRegularExpression meant(QStringLiteral("did you mean `([^`]+)`"));
+      const QRegularExpressionMatch m = meant.match(f.message);
       if (m.hasMatch())
         action(QStringLiteral("改为 %1").arg(m.captured(1)), f, f.span.begin, f.span.end, m.captured(1));
     }
