@@ -495,6 +495,19 @@ test('a program that is no language server: one message, and it is not started a
   assert.equal(fake.starts().length, 1);
 });
 
+test('a server that crashes is started again, given the templates again, and given up after five ends in three minutes', async () => {
+  const fake = fakeProgram('zorvan-tags', 'crash');
+  const template = doc('/w/template/index.html');
+  await activate({ [SERVER]: fake.program }, { documents: [template, doc('/w/about.html', PLAIN)] });
+  await until('the message', () => editor.messages.length > 0);
+  await sleep(300);
+  assert.equal(fake.starts().length, 5);
+  assert.deepEqual(fake.opened(), Array(5).fill(uriOf(template)));
+  assert.equal(editor.messages.length, 1, JSON.stringify(editor.messages));
+  assert.match(editor.messages[0].text, /stopped 5 times in three minutes/);
+  assert.deepEqual(editor.messages[0].actions, ['Show Output']);
+});
+
 test('the server path setting is followed, and a change of it restarts the server', async () => {
   const first = fakeProgram();
   const second = fakeProgram();

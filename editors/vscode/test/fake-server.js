@@ -3,8 +3,9 @@
 // it, and writes what it gets to the file named by FAKE_SERVER_LOG, one JSON
 // line each: first {"argv": [...]}, then every message it receives.
 // FAKE_SERVER_MODE=usage: prints a usage line and exits 2 at once, as a
-// program that is no language server does; stubborn: ignores `exit` and
-// the end of its input, so only a kill ends it.
+// program that is no language server does; crash: exits 1 when it is given
+// a document; stubborn: ignores `exit` and the end of its input, so only a
+// kill ends it.
 const fs = require('node:fs');
 
 const log = (entry) => fs.appendFileSync(process.env.FAKE_SERVER_LOG, JSON.stringify(entry) + '\n');
@@ -24,6 +25,7 @@ function send(message) {
 
 function handle(message) {
   log(message);
+  if (message.method === 'textDocument/didOpen' && mode === 'crash') process.exit(1);
   if (message.method === 'exit') {
     if (mode !== 'stubborn') process.exit(0);
     return;
