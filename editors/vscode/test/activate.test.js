@@ -393,10 +393,11 @@ test('an HTML file that comes to hold a tag starts the server, and is handed ove
   assert.equal(fake.notified('textDocument/didOpen')[0].params.textDocument.text, page.text);
 
   // With the server running: a change to the template goes as a change; the
-  // other file is handed over, whole, once it holds a tag.
+  // other file is handed over, whole, once it holds a tag (here on the second
+  // line of a paste).
   type(page, 2, '{/loop}');
   type(other, 0, '<i>');
-  type(other, 1, '{$v[\'title\']}');
+  type(other, 1, '<li>\n<b>{$v[\'title\']}</b>\n');
   await until('the other file at the server', () => fake.opened().length === 2);
   const changes = fake.notified('textDocument/didChange');
   assert.deepEqual(changes.map((m) => m.params.textDocument.uri), [uriOf(page)]);
