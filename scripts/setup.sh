@@ -4,8 +4,9 @@
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
-# npm fetches jQuery for the resource kits at build time; a Node.js install
-# that brings its own npm is left alone.
+# npm fetches jQuery for the resource kits at build time, and the VS Code
+# extension's test its tools; Debian's npm brings Node.js 18, which is enough
+# for both. A Node.js install that brings its own npm is left alone.
 packages=(cmake ninja-build g++ qt6-base-dev fonts-wqy-microhei
           $(command -v npm >/dev/null || echo npm) ${EXTRA_PACKAGES:-})
 source scripts/packages.sh
