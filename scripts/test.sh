@@ -13,8 +13,8 @@ case "${1:-}" in
 esac
 # The packaging checks need the validators, dpkg-shlibdeps and lintian; the
 # manual page is rendered with man; the site stylesheet is checked by two CSS
-# parsers; the language server is tried in Neovim.
-EXTRA_PACKAGES="desktop-file-utils appstream dpkg-dev file lintian man-db python3-tinycss2 python3-cssutils clang-format pre-commit git neovim"
+# parsers; the language server is tried in Neovim and in Emacs with Eglot.
+EXTRA_PACKAGES="desktop-file-utils appstream dpkg-dev file lintian man-db python3-tinycss2 python3-cssutils clang-format pre-commit git neovim emacs-nox elpa-eglot"
 source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
 if ! $sanitize; then
   cd build

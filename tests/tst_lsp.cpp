@@ -576,8 +576,45 @@ class TestLsp : public QObject {
     QVERIFY(!documentation["value"].toString().isEmpty() && !documentation["value"].toString().startsWith("```"));
   }
 
-  // After {include=": the templates beside the document, and with --root
-  // those under the root by their path from it; never the document itself.
+  // Going to an include stays inside the templates' root: an absolute name
+  // or one that climbs out is not opened, whatever file is there.
+  void definitionStaysInsideTheRoot_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("opened");
+    QTest::newRow("beside") << "head.html" << true;
+    QTest::newRow("absolute") << "/etc/passwd" << false;
+    QTest::newRow("climbing out") << "../outside.html" << false;
+    QTest::newRow("empty") << "" << false;
+  }
+  void definitionStaysInsideTheRoot() {
+    QFETCH(QString, name);
+    QFETCH(bool, opened);
+    QTemporaryDir top;
+    QVERIFY(QDir(top.path()).mkdir("t"));
+    for (const char* file : {"t/head.html", "outside.html"}) {
+      QFile f(top.filePath(file));
+      QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+    const QString page = QUrl::fromLocalFile(top.filePath("t/index.html")).toString(QUrl::FullyEncoded);
+    LanguageServer s;
+    s.handle(json({{"jsonrpc", "2.0"}, {"id", 1}, {"method", "initialize"}, {"params", QJsonObject{}}}));
+    s.handle(json({{"jsonrpc", "2.0"},
+                   {"method", "textDocument/didOpen"},
+                   {"params", QJsonObject{{"textDocument",
+                                           QJsonObject{{"uri", page}, {"text", "{include=\"" + name + "\"}"}}}}}}));
+    const auto out = s.handle(json({{"jsonrpc", "2.0"},
+                                    {"id", 2},
+                                    {"method", "textDocument/definition"},
+                                    {"params", QJsonObject{{"textDocument", doc(page)}, {"position", at(0, 3)}}}}));
+    const QJsonValue result = QJsonDocument::fromJson(out.back()).object().value("result");
+    QCOMPARE(result.isObject(), opened);
+    if (opened)
+      QCOMPARE(result["uri"].toString(), QUrl::fromLocalFile(top.filePath("t/head.html")).toString(QUrl::FullyEncoded));
+  }
+
+  // After {include=": the templates beside the document, or with --root
+  // those under the root by their path from it, as includes are looked up;
+  // never the document itself, nor hidden folders.
   void includeNamesBesideAndUnderTheRoot() {
     QTemporaryDir root;
     QVERIFY(QDir(root.path()).mkpath("pages") && QDir(root.path()).mkpath("inc") && QDir(root.path()).mkpath(".hid"));
