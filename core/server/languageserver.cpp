@@ -1,7 +1,5 @@
 #include "core/server/languageserver.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLocale>
