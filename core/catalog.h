@@ -11,7 +11,7 @@ namespace zt {
 struct Generator {
   const Row* row;
   int page;       // tab index
-  QString group;  // caption of the group it stands in
+  std::string group;  // caption of the group it stands in
 };
 
 // The seven pages in tab order, made and checked once, when first asked
@@ -19,11 +19,11 @@ struct Generator {
 // can be had alone: its table is then checked on its own, and against the
 // others once all are asked for.
 int pageCount();
-QString pageCaption(int index);
+std::string pageCaption(int index);
 const PageSpec& page(int index);
 const std::vector<PageSpec>& pages();
 const std::vector<Generator>& generators();
-const Generator* findGenerator(const QString& name);
+const Generator* findGenerator(const std::string& name);
 
 // The faults of a set of tables: a name used twice (also against the
 // frame's own controls and the storage boxes), and a handler that names a
@@ -31,18 +31,18 @@ const Generator* findGenerator(const QString& name);
 // no input or gives another kind of value than the one it is bound to (an
 // edit box read as a list choice), a turned tab control that is none or
 // lacks the page.
-QStringList checkPages(const std::vector<PageSpec>& pages);
+Strings checkPages(const std::vector<PageSpec>& pages);
 
 // The row of a page by objectName, or null.
-const Row* findRow(const PageSpec& page, const QString& name);
+const Row* findRow(const PageSpec& page, const std::string& name);
 // The caption of the label standing right before an input in its group;
 // a check box's own caption.
-QString labelOf(const PageSpec& page, const QString& input);
+std::string labelOf(const PageSpec& page, const std::string& input);
 // The caption of the group a control stands in, on one line; empty outside groups.
-QString groupOf(const PageSpec& page, const QString& control);
+std::string groupOf(const PageSpec& page, const std::string& control);
 bool isInput(const Row& row);
 
 // The frame's controls: the output box, its buttons, the main tab control.
-extern const QStringList kFrameNames;
+extern const Strings kFrameNames;
 
 }  // namespace zt

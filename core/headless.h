@@ -2,7 +2,6 @@
 // Generators without a window: the inputs of a page as plain values, and an
 // output that keeps what a fresh window's box, clipboard and status bar
 // would show.
-#include <QHash>
 #include <optional>
 
 #include "core/catalog.h"
@@ -17,31 +16,31 @@ namespace zt {
 class PageValues final : public InputValues {
  public:
   explicit PageValues(const PageSpec& page);
-  QString text(const QString& name) const override { return texts_.value(name); }
-  int choice(const QString& name) const override { return numbers_.value(name); }
-  bool checked(const QString& name) const override { return numbers_.value(name) != 0; }
+  std::string text(const std::string& name) const override { return texts_.value(name); }
+  int choice(const std::string& name) const override { return numbers_.value(name); }
+  bool checked(const std::string& name) const override { return numbers_.value(name) != 0; }
 
   // Sets an input the way a user could: an edit box's text (letters turn
   // lower case where the box does that; a one-line box takes at most
   // kFieldLimit characters), 0 or 1 for a check box, a list item's index or
   // exact caption for a drop-down list. Returns why the value was refused,
   // or nothing.
-  std::optional<QString> set(const Row& input, const QString& value);
+  std::optional<std::string> set(const Row& input, const std::string& value);
 
  private:
-  QHash<QString, QString> texts_;
-  QHash<QString, int> numbers_;
+  QHash<std::string, std::string> texts_;
+  QHash<std::string, int> numbers_;
 };
 
 struct Outcome {
-  QString box;                 // the output box afterwards
+  std::string box;                 // the output box afterwards
   bool copied = false;         // whether anything went to the clipboard
-  QString clipboard;           // what did
-  QString status;              // the status bar's text, empty if untouched
-  QStringList warnings;        // message boxes shown
-  QStringList warnedAt;        // for each, the input it sent the user to
+  std::string clipboard;           // what did
+  std::string status;              // the status bar's text, empty if untouched
+  Strings warnings;        // message boxes shown
+  Strings warnedAt;        // for each, the input it sent the user to
   std::vector<TabTurn> turns;  // tab controls turned
-  QStringList commands;        // other window commands asked for ("path example", "kit NAME")
+  Strings commands;        // other window commands asked for ("path example", "kit NAME")
 };
 
 // The output and the window commands as plain values: what a fresh
@@ -50,35 +49,35 @@ struct Outcome {
 class ValueOutput final : public Output, public WindowCommands {
  public:
   Outcome result;
-  void write(const QString& text) override { result.box = text; }
+  void write(const std::string& text) override { result.box = text; }
   bool copyOut() override {
     result.copied = true;
     result.clipboard = result.box;
     return true;
   }
-  void setStatus(const QString& text) override { result.status = text; }
-  void warn(const QString& field, const QString& text) override {
+  void setStatus(const std::string& text) override { result.status = text; }
+  void warn(const std::string& field, const std::string& text) override {
     result.warnings << text;
     result.warnedAt << field;
   }
-  void turnTab(const QString& tabs, int index) override { result.turns.push_back({tabs, index}); }
-  void showPathExample() override { result.commands << QStringLiteral("path example"); }
+  void turnTab(const std::string& tabs, int index) override { result.turns.push_back({tabs, index}); }
+  void showPathExample() override { result.commands << "path example"; }
   void exportKit(const Kit& kit) override {
-    result.commands << QStringLiteral("kit %1").arg(QString::fromLatin1(kit.fileName));
+    result.commands << "kit %1".arg(std::string::fromLatin1(kit.fileName));
   }
 };
 
 // A valid value for an input, unlike the one it starts with: a count for a
 // digits-only box, a name for any other, the other state of a check box,
 // the last item of a list.
-QString validValue(const Row& input);
+std::string validValue(const Row& input);
 
 // A text a generator writes.
 struct WrittenText {
   const Generator* generator = nullptr;
   bool second = false;  // over the valid second set of its inputs, else as a window starts
   bool filled = false;  // it warned, and the inputs it warned at were filled in
-  QString text;
+  std::string text;
 };
 
 // What every generator writes over its page's inputs as a window starts
@@ -98,7 +97,7 @@ namespace zt {
 // What a generator would publish now, over the given inputs, without any
 // side effect: its text, or its warning where it would warn. Empty for a
 // control that publishes nothing.
-QString preview(const Handler& handler, const InputValues& in);
-inline QString preview(const Row& control, const InputValues& in) { return preview(control.onClick, in); }
+std::string preview(const Handler& handler, const InputValues& in);
+inline std::string preview(const Row& control, const InputValues& in) { return preview(control.onClick, in); }
 
 }  // namespace zt

@@ -1,5 +1,4 @@
 #pragma once
-#include <QString>
 
 namespace zt {
 
@@ -11,21 +10,21 @@ class Output {
  public:
   virtual ~Output() = default;
 
-  static const QString kCopied;  // "    复制成功"
+  static const std::string kCopied;  // "    复制成功"
 
   // Replaces the whole text of the output box.
-  virtual void write(const QString& text) = 0;
+  virtual void write(const std::string& text) = 0;
   // Puts the output box's text on the clipboard; false when it did not arrive.
   virtual bool copyOut() = 0;
-  virtual void setStatus(const QString& text) = 0;
+  virtual void setStatus(const std::string& text) = 0;
   // Tells the user what is missing; field names the input to go to, or is
   // empty.
-  virtual void warn(const QString& field, const QString& text) = 0;
+  virtual void warn(const std::string& field, const std::string& text) = 0;
 
   // write + copyOut, then "    复制成功" if the clipboard took the text.
-  void publish(const QString& text);
+  void publish(const std::string& text);
   // write + copyOut; the status bar stays as it was.
-  void quietPublish(const QString& text);
+  void quietPublish(const std::string& text);
   // copyOut again, then "    复制成功" if the clipboard took it: what a
   // refused input leaves.
   void copyAgain();

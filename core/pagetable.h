@@ -1,16 +1,22 @@
 #pragma once
 // A page of the window as data: one row per control, with what its radio
-// buttons and buttons publish. Plain Qt Core: the same tables drive the
-// widgets, the command line and the tests.
-#include <QRect>
-#include <QString>
-#include <QStringList>
+// buttons and buttons publish. Standard C++ only: the same tables drive the
+// widgets, the command line, the browser page and the tests.
 #include <functional>
+#include <string>
 #include <type_traits>
 #include <variant>
 #include <vector>
 
+#include "core/text.h"
+
 namespace zt {
+
+// A control's place: x, y, width and height in pixels, relative to its parent.
+struct Rect {
+  int x = 0, y = 0, width = 0, height = 0;
+  bool operator==(const Rect&) const = default;
+};
 
 class Output;
 class WindowCommands;
@@ -20,9 +26,9 @@ class WindowCommands;
 class InputValues {
  public:
   virtual ~InputValues() = default;
-  virtual QString text(const QString& name) const = 0;  // edit box text
-  virtual int choice(const QString& name) const = 0;    // drop-down list index
-  virtual bool checked(const QString& name) const = 0;  // check box state
+  virtual std::string text(const std::string& name) const = 0;  // edit box text
+  virtual int choice(const std::string& name) const = 0;    // drop-down list index
+  virtual bool checked(const std::string& name) const = 0;  // check box state
 };
 
 // What a handler takes from an input: an edit box's text, a drop-down
@@ -31,7 +37,7 @@ enum class InputKind { Text, Choice, Checked };
 
 // One input a handler reads, and as what.
 struct InputUse {
-  QString name;
+  std::string name;
   InputKind kind = InputKind::Text;
   bool operator==(const InputUse&) const = default;
 };
@@ -48,7 +54,7 @@ enum class Publishes { Nothing, Fixed, Stored, Field, Composer };
 
 // A tab control a handler turns, and the page it turns it to.
 struct TabTurn {
-  QString tabs;
+  std::string tabs;
   int index = -1;
   bool operator==(const TabTurn&) const = default;
 };
@@ -56,13 +62,13 @@ struct TabTurn {
 struct Handler {
   Publishes kind = Publishes::Nothing;
   std::vector<InputUse> reads;  // the inputs it reads, from its bindings
-  QString storage;              // stored texts: the storage box the text stands in
+  std::string storage;              // stored texts: the storage box the text stands in
   std::function<void(Ctx&)> run;
   TabTurn turn;  // the tab control it turns, if any
   explicit operator bool() const { return bool(run); }
   void operator()(Ctx& c) const { run(c); }
   // The objectNames of the inputs it reads, in their order.
-  QStringList readNames() const;
+  Strings readNames() const;
 };
 
 // Input behaviours of edit boxes and flags of other controls.
@@ -82,35 +88,35 @@ enum class Kind { Group, Label, Edit, Radio, Check, Combo, Button, Tabs, TabPage
 // One control of a page: the window description, one row per control.
 struct Row {
   Kind kind;
-  QString name;
-  QString caption;  // caption; initial text of an edit box; resource of a picture
-  QRect place;      // x, y, w, h relative to the parent
+  std::string name;
+  std::string caption;  // caption; initial text of an edit box; resource of a picture
+  Rect place;      // x, y, w, h relative to the parent
   unsigned flags = kPlain;
-  QStringList items;  // drop-down list items
+  Strings items;  // drop-down list items
   int initial = 0;    // list index, check state (0/1), current tab page
   Handler onClick;    // radio buttons and buttons
   std::vector<Row> children;
 };
 
 // Row makers, in the order of the window description's columns.
-Row group(QString name, QString caption, QRect place, std::vector<Row> children);
-Row label(QString name, QString caption, QRect place, unsigned flags = kPlain);
-Row edit(QString name, QRect place, unsigned flags = kPlain, QString text = {});
-Row radio(QString name, QString caption, QRect place, Handler onClick);
-Row check(QString name, QString caption, QRect place, bool ticked = false);
-Row combo(QString name, QRect place, QStringList items, int initial = 0);
-Row button(QString name, QString caption, QRect place, Handler onClick);
-Row tabs(QString name, QRect place, std::vector<Row> pages, int initial = 0);
-Row tabPage(QString caption, std::vector<Row> children);
-Row picture(QString name, QRect place, QString resource);
+Row group(std::string name, std::string caption, Rect place, std::vector<Row> children);
+Row label(std::string name, std::string caption, Rect place, unsigned flags = kPlain);
+Row edit(std::string name, Rect place, unsigned flags = kPlain, std::string text = {});
+Row radio(std::string name, std::string caption, Rect place, Handler onClick);
+Row check(std::string name, std::string caption, Rect place, bool ticked = false);
+Row combo(std::string name, Rect place, Strings items, int initial = 0);
+Row button(std::string name, std::string caption, Rect place, Handler onClick);
+Row tabs(std::string name, Rect place, std::vector<Row> pages, int initial = 0);
+Row tabPage(std::string caption, std::vector<Row> children);
+Row picture(std::string name, Rect place, std::string resource);
 
 // What a radio button or button does.
-Handler fixed(QString text);                                     // publishes a constant text
-Handler stored(QString storageBox, QString text);                // publishes a storage box's stored text
-Handler wrapped(QString varBox, QString before, QString after);  // publishes loopField of varBox
-Handler field(QString varBox, QString tail);                     // wrapped(varBox, "{$", tail)
+Handler fixed(std::string text);                                     // publishes a constant text
+Handler stored(std::string storageBox, std::string text);                // publishes a storage box's stored text
+Handler wrapped(std::string varBox, std::string before, std::string after);  // publishes loopField of varBox
+Handler field(std::string varBox, std::string tail);                     // wrapped(varBox, "{$", tail)
 // Does what h does, then turns the tab control tabs to page index.
-Handler thenTurn(Handler h, QString tabs, int index);
+Handler thenTurn(Handler h, std::string tabs, int index);
 // A button that does something other than publish (opens a window, writes
 // a file) through the window's commands.
 Handler action(std::function<void(WindowCommands&)> run);
@@ -131,40 +137,40 @@ Handler action(std::function<void(WindowCommands&)> run);
 template <class In>
 class Binding {
  public:
-  using Field = std::variant<QString In::*, int In::*, bool In::*>;
+  using Field = std::variant<std::string In::*, int In::*, bool In::*>;
   template <class T>
-  Binding(QString name, T In::*field) : name_(std::move(name)), field_(field) {
+  Binding(std::string name, T In::*field) : name_(std::move(name)), field_(field) {
     // The filling is made for the field's own type only.
     fill_ = [](In& in, const InputValues& values, const Binding& b) {
       const auto member = std::get<T In::*>(b.field_);
-      if constexpr (std::is_same_v<T, QString>) in.*member = values.text(b.name_);
+      if constexpr (std::is_same_v<T, std::string>) in.*member = values.text(b.name_);
       else if constexpr (std::is_same_v<T, int>) in.*member = values.choice(b.name_);
       else in.*member = values.checked(b.name_);
     };
   }
 
-  const QString& name() const { return name_; }
+  const std::string& name() const { return name_; }
   InputKind kind() const { return InputKind(field_.index()); }
   bool binds(Field field) const { return field_ == field; }
   void fill(In& in, const InputValues& values) const { fill_(in, values, *this); }
 
  private:
-  QString name_;
+  std::string name_;
   Field field_;
   void (*fill_)(In&, const InputValues&, const Binding&) = nullptr;
 };
 static_assert(int(InputKind::Text) == 0 && int(InputKind::Choice) == 1 && int(InputKind::Checked) == 2);
 
 template <class In>
-Binding<In> bind(QString input, QString In::*field) {
+Binding<In> bind(std::string input, std::string In::*field) {
   return {std::move(input), field};
 }
 template <class In>
-Binding<In> bind(QString input, int In::*field) {
+Binding<In> bind(std::string input, int In::*field) {
   return {std::move(input), field};
 }
 template <class In>
-Binding<In> bind(QString input, bool In::*field) {
+Binding<In> bind(std::string input, bool In::*field) {
   return {std::move(input), field};
 }
 
@@ -173,13 +179,13 @@ Binding<In> bind(QString input, bool In::*field) {
 class ReplyBase {
  public:
   explicit ReplyBase(Output& out) : out_(out) {}
-  void publish(const QString& text);
-  void quietPublish(const QString& text);
+  void publish(const std::string& text);
+  void quietPublish(const std::string& text);
   bool copyOut();
   void copyAgain();
 
  protected:
-  void warnAt(const QString& input, const QString& text);
+  void warnAt(const std::string& input, const std::string& text);
 
  private:
   Output& out_;
@@ -190,10 +196,10 @@ class Reply final : public ReplyBase {
  public:
   Reply(Output& out, const std::vector<Binding<In>>& inputs) : ReplyBase(out), inputs_(inputs) {}
   template <class T>
-  void warn(T In::*field, const QString& text) {
+  void warn(T In::*field, const std::string& text) {
     for (const Binding<In>& b : inputs_)
       if (b.binds(field)) return warnAt(b.name(), text);
-    qFatal("A composer warned at a field it does not bind");
+    fatal("A composer warned at a field it does not bind");
   }
 
  private:
@@ -215,13 +221,13 @@ Handler composer(std::initializer_list<Binding<In>> inputs,
   return h;
 }
 
-// The text of an embedded file, e.g. asset(":/assets/snippets/x.txt"), decoded
-// as UTF-8 with every byte (line breaks, tabs, trailing blanks) kept.
-QString asset(const QString& path);
+// The text of an embedded file, e.g. asset(":/assets/snippets/x.txt"), with
+// every byte (line breaks, tabs, trailing blanks) kept.
+const std::string& asset(std::string_view path);
 
 // A tab page of the main tab control.
 struct PageSpec {
-  QString caption;
+  std::string caption;
   std::vector<Row> rows;
 };
 

@@ -1,19 +1,17 @@
 #pragma once
 // The texts published last, newest first, kept across restarts in one file.
-#include <QString>
-#include <QStringList>
 
 namespace zt {
 
 class RecentOutputs {
  public:
   static constexpr int kMaxTexts = 20;
-  static constexpr qsizetype kMaxBytes = 1024 * 1024;  // the store's file as written
+  static constexpr std::ptrdiff_t kMaxBytes = 1024 * 1024;  // the store's file as written
 
   // The store under the application's data folder.
-  static QString defaultPath();
+  static std::string defaultPath();
 
-  explicit RecentOutputs(QString path) : path_(std::move(path)) {}
+  explicit RecentOutputs(std::string path) : path_(std::move(path)) {}
 
   // Reads the store. A missing, unreadable or corrupt one gives an empty
   // list and a note on standard error, and is rewritten whole by the next
@@ -27,20 +25,20 @@ class RecentOutputs {
   // beyond 20 texts or a store of 1 MB (texts as written, escaped). An
   // empty text, or one that alone would make the store over 1 MB, is not
   // kept. True when the list changed.
-  bool add(const QString& text);
-  const QStringList& texts() const { return texts_; }
+  bool add(const std::string& text);
+  const Strings& texts() const { return texts_; }
 
   // An entry's caption: the text's first line, cut to 40 characters (not
   // UTF-16 units) and "…" when longer.
-  static QString caption(const QString& text);
+  static std::string caption(const std::string& text);
 
   // The bytes a text takes in the store's file, quotes and escapes included.
-  static qsizetype storedSize(const QString& text);
+  static std::ptrdiff_t storedSize(const std::string& text);
 
  private:
-  QString path_;
-  QStringList texts_;
-  QList<qsizetype> sizes_;  // bytes each text takes in the store
+  std::string path_;
+  Strings texts_;
+  QList<std::ptrdiff_t> sizes_;  // bytes each text takes in the store
 };
 
 }  // namespace zt

@@ -1,6 +1,4 @@
 #pragma once
-#include <QByteArray>
-#include <QString>
 
 namespace zt {
 
@@ -9,6 +7,6 @@ namespace zt {
 // so that a full disk fails the write itself. A failed write leaves no
 // partial file and an existing one as it was. False on failure, with the
 // reason (QSaveFile's error text) in *reason when given.
-bool writeWhole(const QString& path, const QByteArray& bytes, QString* reason = nullptr);
+bool writeWhole(const std::string& path, const std::string& bytes, std::string* reason = nullptr);
 
 }  // namespace zt

@@ -1,13 +1,12 @@
 #pragma once
 // zorvan-tags --snippets vscode: every generator as a snippet in the format
 // VS Code, Zed, LuaSnip and vim-vsnip load.
-#include <QByteArray>
 
 namespace zt {
 
 // A JSON object: for each generator that publishes a text as a window
 // starts, its prefixes (caption and objectName), its body (the exact text,
 // a line an element, $ } \ escaped) and its description (page › group).
-QByteArray vscodeSnippets();
+std::string vscodeSnippets();
 
 }  // namespace zt

@@ -1,5 +1,4 @@
 #pragma once
-#include <QString>
 
 namespace zt {
 
@@ -12,7 +11,7 @@ struct Kit;
 class WindowCommands {
  public:
   virtual ~WindowCommands() = default;
-  virtual void turnTab(const QString& tabs, int index) = 0;
+  virtual void turnTab(const std::string& tabs, int index) = 0;
   virtual void showPathExample() = 0;
   virtual void exportKit(const Kit& kit) = 0;
 };

@@ -8,8 +8,6 @@
 // tag itself. Its label starts with the word an editor sees before the
 // cursor ("ti", "$a", "/lo"), so that a client that completes by the label
 // and the word at point puts in what the edit does.
-#include <QString>
-#include <QStringView>
 #include <vector>
 
 #include "core/server/document.h"
@@ -32,21 +30,21 @@ enum class ItemKind {
 };
 
 struct Completion {
-  QString label;
-  QString detail;
-  QString newText;
-  QString filter;         // what the client matches what is typed against; empty: the label
-  QString documentation;  // in the markup asked for; empty: none
+  std::string label;
+  std::string detail;
+  std::string newText;
+  std::string filter;         // what the client matches what is typed against; empty: the label
+  std::string documentation;  // in the markup asked for; empty: none
   ItemKind kind = ItemKind::Text;
   bool snippet = false;  // newText is a snippet
   int generator = -1;    // the generator whose text it is, for resolve
-  QString var;           // the loop variable that generator's field tags follow
+  std::string var;           // the loop variable that generator's field tags follow
   // The text it takes the place of: from `from` up to insertEnd when it is
   // inserted, up to replaceEnd (the rest of the word at the cursor too)
   // when it replaces. Both take in the closing text typed ahead.
-  qsizetype from = 0;
-  qsizetype insertEnd = 0;
-  qsizetype replaceEnd = 0;
+  std::ptrdiff_t from = 0;
+  std::ptrdiff_t insertEnd = 0;
+  std::ptrdiff_t replaceEnd = 0;
 };
 
 struct Completions {
@@ -57,9 +55,9 @@ struct Completions {
 struct CompletionOptions {
   bool snippets = false;
   Markup markup;
-  QString root;  // the templates' root folder, for include names; empty: none
+  std::string root;  // the templates' root folder, for include names; empty: none
 };
 
-Completions complete(const Document& d, qsizetype at, QStringView trigger, const CompletionOptions& options);
+Completions complete(const Document& d, std::ptrdiff_t at, std::string_view trigger, const CompletionOptions& options);
 
 }  // namespace zt::lsp

@@ -5,12 +5,6 @@
 // goes to includes and opening tags, outlines and folds the blocks, and
 // publishes the checker's findings with fixes where they are certain.
 // Nothing here reads or writes a stream; see stdio.h for that.
-#include <QByteArray>
-#include <QHash>
-#include <QJsonObject>
-#include <QJsonValue>
-#include <QSet>
-#include <QString>
 #include <memory>
 #include <vector>
 
@@ -38,13 +32,13 @@ class LanguageServer {
 
   // The templates' root folder: includes are looked for under it, and
   // completion after {include=" offers the templates in it.
-  void setRoot(const QString& folder) { root_ = folder; }
+  void setRoot(const std::string& folder) { root_ = folder; }
 
   // Handles the frames read so far, in order. A request that a
   // $/cancelRequest among them names, and that is not answered yet, is
   // answered as cancelled. Returns the messages to write, each a JSON text.
-  std::vector<QByteArray> handle(const std::vector<Frame>& frames);
-  std::vector<QByteArray> handle(const QByteArray& json) { return handle(std::vector<Frame>{{json, {}}}); }
+  std::vector<std::string> handle(const std::vector<Frame>& frames);
+  std::vector<std::string> handle(const std::string& json) { return handle(std::vector<Frame>{{json, {}}}); }
 
   bool exited() const { return exited_; }
   // 0 after shutdown and exit; 1 for exit without shutdown or an end of
@@ -53,25 +47,25 @@ class LanguageServer {
 
  private:
   struct Request;
-  void dispatch(const QJsonObject& message, const QSet<QString>& cancelled, std::vector<QByteArray>& out);
+  void dispatch(const QJsonObject& message, const QSet<std::string>& cancelled, std::vector<std::string>& out);
   // The result of a request as JSON text.
-  QByteArray call(const QString& method, const QJsonObject& params, int& error, QString& message);
-  void notification(const QString& method, const QJsonObject& params, std::vector<QByteArray>& out);
+  std::string call(const std::string& method, const QJsonObject& params, int& error, std::string& message);
+  void notification(const std::string& method, const QJsonObject& params, std::vector<std::string>& out);
 
   QJsonObject initialize(const QJsonObject& params);
-  void publish(const Document& d, std::vector<QByteArray>& out);
-  Document* document(const QJsonObject& params, int& error, QString& message);
+  void publish(const Document& d, std::vector<std::string>& out);
+  Document* document(const QJsonObject& params, int& error, std::string& message);
 
-  QByteArray completion(const Document& d, const QJsonObject& params);
+  std::string completion(const Document& d, const QJsonObject& params);
   QJsonValue resolve(const QJsonObject& item);
-  QByteArray hover(const Document& d, qsizetype at);
-  QJsonValue definition(const Document& d, qsizetype at);
+  std::string hover(const Document& d, std::ptrdiff_t at);
+  QJsonValue definition(const Document& d, std::ptrdiff_t at);
   QJsonValue symbols(const Document& d);
   QJsonValue folding(const Document& d);
   QJsonValue codeActions(const Document& d, const QJsonObject& params);
 
-  QJsonObject range(const Document& d, qsizetype from, qsizetype to) const;
-  qsizetype offsetOf(const Document& d, const QJsonValue& position) const;
+  QJsonObject range(const Document& d, std::ptrdiff_t from, std::ptrdiff_t to) const;
+  std::ptrdiff_t offsetOf(const Document& d, const QJsonValue& position) const;
 
   bool initialized_ = false;
   bool shutdown_ = false;
@@ -81,8 +75,8 @@ class LanguageServer {
   bool insertReplace_ = false;  // completion edits as an insert and a replace range
   bool hierarchicalSymbols_ = false;
   Markup hoverMarkup_, documentationMarkup_;  // plain text for a client that shows only that
-  QString root_;
-  QHash<QString, std::shared_ptr<Document>> documents_;
+  std::string root_;
+  QHash<std::string, std::shared_ptr<Document>> documents_;
 };
 
 }  // namespace zt::lsp

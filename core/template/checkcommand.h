@@ -1,18 +1,15 @@
 #pragma once
 // zorvan-tags --check PATH...: templates checked from the command line.
-#include <QByteArray>
-#include <QString>
-#include <QStringList>
 #include <functional>
 
 namespace zt::tpl {
 
 struct CheckCommand {
-  QStringList paths;   // files, folders, "-" for standard input
-  QString root;        // where includes are looked for; empty: beside each file
-  QStringList ignore;  // checks turned off
-  QStringList enable;  // checks that are off by default, turned on
-  QString format;      // "text", "json" or "github"; empty: github under GitHub Actions, else text
+  Strings paths;   // files, folders, "-" for standard input
+  std::string root;        // where includes are looked for; empty: beside each file
+  Strings ignore;  // checks turned off
+  Strings enable;  // checks that are off by default, turned on
+  std::string format;      // "text", "json" or "github"; empty: github under GitHub Actions, else text
 };
 
 // Runs the check: findings on out, the summary or the reason for exit code
@@ -21,10 +18,10 @@ struct CheckCommand {
 // stays empty), and 2 too when a file or standard input was too large to
 // check (its "too-large" finding printed with all the others).
 // stdinBytes gives standard input's bytes for "-" (at most the limit and a byte).
-int runCheck(const CheckCommand& command, QByteArray& out, QByteArray& err,
-             const std::function<QByteArray()>& stdinBytes);
+int runCheck(const CheckCommand& command, std::string& out, std::string& err,
+             const std::function<std::string()>& stdinBytes);
 
 // The check names with their severity and what they find, for --help.
-QString checkList();
+std::string checkList();
 
 }  // namespace zt::tpl

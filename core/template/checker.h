@@ -3,10 +3,6 @@
 // tags and quotes that do not end, includes that are not there, names that
 // are no names, and words the vocabulary does not know. Each check has a
 // stable name; only the faults that are certainly faults are on by default.
-#include <QSet>
-#include <QString>
-#include <QStringList>
-#include <QStringView>
 #include <functional>
 #include <vector>
 
@@ -25,13 +21,13 @@ struct CheckInfo {
 
 // Every check, errors first.
 const std::vector<CheckInfo>& checks();
-const CheckInfo* findCheck(QStringView name);
+const CheckInfo* findCheck(std::string_view name);
 
 struct Finding {
   Span span;  // where in the text; never past its end
   Severity severity = Severity::Error;
-  QString name;
-  QString message;
+  std::string name;
+  std::string message;
 };
 
 // What an {include="name"} finds: the file, nothing, or a name that leads
@@ -40,11 +36,11 @@ struct Finding {
 enum class IncludeLookup : unsigned char { Found, Missing, Outside };
 
 struct CheckOptions {
-  QSet<QString> ignore;  // checks turned off for the whole run
-  QSet<QString> enable;  // checks that are off by default, turned on
+  QSet<std::string> ignore;  // checks turned off for the whole run
+  QSet<std::string> enable;  // checks that are off by default, turned on
   // What an included file's name leads to (resolveInclude in files.h does it
   // on disk); without it, includes are not looked up.
-  std::function<IncludeLookup(const QString& name)> include;
+  std::function<IncludeLookup(const std::string& name)> include;
 };
 
 // A block of the template: its opening tag, its end tag if it has one.
@@ -59,8 +55,8 @@ struct Block {
   // The record variable it defines (loop, foreach, sql) and the table a
   // {loop} reads or what a {foreach} goes over: parts of the text, or "v"
   // and "sql" where the text names none.
-  QStringView variable;
-  QStringView source;
+  std::string_view variable;
+  std::string_view source;
 };
 
 // The analysis of a text refers to it: the text must outlive it.
@@ -70,11 +66,11 @@ struct Analysis {
   std::vector<Finding> findings;  // in the order of the text
 };
 
-Analysis analyse(QStringView text, const CheckOptions& options = {});
+Analysis analyse(std::string_view text, const CheckOptions& options = {});
 // The checks over a reading made already (by read or reread).
 Analysis check(Reading reading, const CheckOptions& options = {});
 
 // The blocks the offset stands in, outermost first.
-std::vector<int> blocksAt(const Analysis& a, qsizetype offset);
+std::vector<int> blocksAt(const Analysis& a, std::ptrdiff_t offset);
 
 }  // namespace zt::tpl

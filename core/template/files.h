@@ -2,10 +2,6 @@
 // Template files on disk: their text (UTF-8, or GBK as older templates
 // are), the templates under a folder, and many files checked on all cores.
 // Nothing here ever writes a file.
-#include <QByteArray>
-#include <QIODevice>
-#include <QString>
-#include <QStringList>
 #include <atomic>
 #include <functional>
 #include <vector>
@@ -18,13 +14,13 @@ namespace zt::tpl {
 // The most a template file or standard input may hold: 64 MiB, as much as
 // the language server takes in one message. Past it the input is reported
 // (a "too-large" finding), not read whole nor checked.
-inline constexpr qint64 kMaxTemplateBytes = 64 * 1024 * 1024;
+inline constexpr std::int64_t kMaxTemplateBytes = 64 * 1024 * 1024;
 
 // The bytes of a file, a pipe or standard input, read in pieces up to the
 // limit: at most kMaxTemplateBytes + 1, so that more than the limit means
 // the input is larger and the rest is never read. False, with the device's
 // error, when reading fails.
-bool readTemplate(QIODevice& device, QByteArray& bytes, QString& why);
+bool readTemplate(QIODevice& device, std::string& bytes, std::string& why);
 
 // What {include="name"} in a document leads to. The template root is root,
 // or the document's own folder when root is empty; an absolute name (/x,
@@ -35,25 +31,25 @@ bool readTemplate(QIODevice& device, QByteArray& bytes, QString& why);
 // file is there (an empty name, or no root and no folder, is Missing too).
 struct IncludeTarget {
   IncludeLookup lookup = IncludeLookup::Missing;
-  QString path;  // Found only
+  std::string path;  // Found only
 };
-IncludeTarget resolveInclude(QStringView name, const QString& root, const QString& documentFolder);
+IncludeTarget resolveInclude(std::string_view name, const std::string& root, const std::string& documentFolder);
 
 struct Decoded {
-  QString text;
-  QString encoding;    // "UTF-8" or "GBK"; empty when it is neither
-  qsizetype bad = -1;  // neither: the offset of the first byte that fits no encoding
+  std::string text;
+  std::string encoding;    // "UTF-8" or "GBK"; empty when it is neither
+  std::ptrdiff_t bad = -1;  // neither: the offset of the first byte that fits no encoding
 };
 
 // UTF-8 when the bytes are valid UTF-8 (a byte order mark is left out),
 // else GBK when they are valid GBK; otherwise neither, and not guessed at.
-Decoded decodeTemplate(const QByteArray& bytes);
+Decoded decodeTemplate(const std::string& bytes);
 
 // The files a path names: a file itself; a folder's *.html and *.htm files
 // (any case), its subfolders included, sorted by path. Hidden files and
 // folders and links to folders are left out. False, with the reason, when
 // the path is not there or cannot be read.
-bool templateFiles(const QString& path, QStringList& files, QString& why);
+bool templateFiles(const std::string& path, Strings& files, std::string& why);
 
 // A finding with its place as people count it (lines and columns from 1,
 // columns in characters; the end just after the finding).
@@ -63,13 +59,13 @@ struct Located {
 };
 
 struct FileResult {
-  QString file;     // as shown: the path given, or the folder given joined with the path under it
-  QString failure;  // why the file could not be read; empty when it was
+  std::string file;     // as shown: the path given, or the folder given joined with the path under it
+  std::string failure;  // why the file could not be read; empty when it was
   std::vector<Located> findings;
 };
 
 // The findings' places, all of them in one pass over the text.
-std::vector<Located> locate(QStringView text, const std::vector<Finding>& findings);
+std::vector<Located> locate(std::string_view text, const std::vector<Finding>& findings);
 
 // The name of the finding that a file or input past kMaxTemplateBytes gives:
 // no check (it cannot be turned off), and --check ends with exit code 2.
@@ -77,27 +73,27 @@ inline constexpr char kTooLarge[] = "too-large";
 
 // Checks one text; its includes are looked for under includeFolder, its
 // template root (none: not looked up).
-FileResult checkText(const QString& file, QStringView text, const CheckOptions& options, const QString& includeFolder);
+FileResult checkText(const std::string& file, std::string_view text, const CheckOptions& options, const std::string& includeFolder);
 // Decodes and checks the bytes of a template; bytes that are neither
 // UTF-8 nor GBK give an "encoding" finding instead, and more than
 // kMaxTemplateBytes a "too-large" finding.
-FileResult checkBytes(const QString& shown, const QByteArray& bytes, const CheckOptions& options,
-                      const QString& includeFolder);
+FileResult checkBytes(const std::string& shown, const std::string& bytes, const CheckOptions& options,
+                      const std::string& includeFolder);
 // Reads and checks one file; includes are looked for under root, or beside
 // the file without one. A file past kMaxTemplateBytes is not read: it gives
 // a "too-large" finding.
-FileResult checkFile(const QString& path, const QString& shown, const CheckOptions& options, const QString& root);
+FileResult checkFile(const std::string& path, const std::string& shown, const CheckOptions& options, const std::string& root);
 
 struct FileJob {
-  QString path;   // where to read it
-  QString shown;  // how to name it
+  std::string path;   // where to read it
+  std::string shown;  // how to name it
 };
 
 // Checks the files on all cores; the results stand in the order of the
 // jobs whatever order they finish in. progress(done, total) is called from
 // the worker threads as files finish; stop, when set, ends the run early
 // (the files not checked yet are left out of the results).
-std::vector<FileResult> checkFiles(const std::vector<FileJob>& jobs, const CheckOptions& options, const QString& root,
+std::vector<FileResult> checkFiles(const std::vector<FileJob>& jobs, const CheckOptions& options, const std::string& root,
                                    const std::function<void(int, int)>& progress = {},
                                    const std::atomic<bool>* stop = nullptr);
 

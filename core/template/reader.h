@@ -7,9 +7,6 @@
 // A reading holds places, not copies: every name and value is a span of the
 // text read, and the parts of all tags stand in flat lists, so that reading
 // a page costs no allocation a tag. The text must outlive its reading.
-#include <QString>
-#include <QStringList>
-#include <QStringView>
 #include <cstring>
 #include <span>
 #include <vector>
@@ -18,22 +15,22 @@ namespace zt::tpl {
 
 // Whether two texts are the same, character for character: a cheap test
 // that most names fail on their length.
-inline bool same(QStringView a, QStringView b) {
+inline bool same(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::memcmp(a.data(), b.data(), size_t(a.size()) * sizeof(QChar)) == 0;
 }
 // An order of texts for sorted lists and searching them by halves.
-inline bool before(QStringView a, QStringView b) {
+inline bool before(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return a.size() < b.size();
-  for (qsizetype i = 0; i < a.size(); ++i)
+  for (std::ptrdiff_t i = 0; i < a.size(); ++i)
     if (a[i] != b[i]) return a[i] < b[i];
   return false;
 }
 
 // A part of the text: offsets from begin up to, not including, end.
 struct Span {
-  qsizetype begin = 0;
-  qsizetype end = 0;
-  bool contains(qsizetype at) const { return at >= begin && at < end; }
+  std::ptrdiff_t begin = 0;
+  std::ptrdiff_t end = 0;
+  bool contains(std::ptrdiff_t at) const { return at >= begin && at < end; }
   bool operator==(const Span&) const = default;
 };
 
@@ -53,7 +50,7 @@ enum class TagKind : unsigned char {
 };
 
 // The tag word as written in a template: "loop", "/loop", "$", "include".
-QString tagWord(TagKind kind);
+std::string tagWord(TagKind kind);
 bool opensBlock(TagKind kind);
 bool endsBlock(TagKind kind);
 // The block an end tag closes ({/loop} closes Loop), or the end tag of a block.
@@ -111,14 +108,14 @@ struct IgnoreComment {
 };
 
 struct Reading {
-  QStringView text;       // what was read
+  std::string_view text;       // what was read
   std::vector<Tag> tags;  // in the order of the text
   std::vector<Attribute> attributes;
   std::vector<Variable> variables;
   std::vector<Span> keys;
   std::vector<IgnoreComment> ignores;
 
-  QStringView view(Span s) const { return text.sliced(s.begin, s.end - s.begin); }
+  std::string_view view(Span s) const { return text.sliced(s.begin, s.end - s.begin); }
   std::span<const Attribute> attributesOf(const Tag& t) const {
     return {attributes.data() + t.firstAttribute, t.attributeCount};
   }
@@ -127,21 +124,21 @@ struct Reading {
   }
   std::span<const Span> keysOf(const Variable& v) const { return {keys.data() + v.firstKey, size_t(v.keyCount)}; }
   // The first literal key of a variable ("title" of $v['title']), or an empty view.
-  QStringView firstKey(const Variable& v) const { return v.keyCount ? view(keys[size_t(v.firstKey)]) : QStringView(); }
+  std::string_view firstKey(const Variable& v) const { return v.keyCount ? view(keys[size_t(v.firstKey)]) : std::string_view(); }
   // The tag's attribute named key, or null.
-  const Attribute* attribute(const Tag& t, QStringView key) const;
+  const Attribute* attribute(const Tag& t, std::string_view key) const;
 };
 
-Reading read(QStringView text);
+Reading read(std::string_view text);
 
 // The reading of text after a change: old was the reading of the text
 // before it, where removed characters at from were replaced by added ones.
 // Only the lines the change touched are read again; the tags before them
 // stay as they were, those after move by the change's length.
-Reading reread(Reading old, QStringView text, qsizetype from, qsizetype removed, qsizetype added);
+Reading reread(Reading old, std::string_view text, std::ptrdiff_t from, std::ptrdiff_t removed, std::ptrdiff_t added);
 
 // A name PHP takes for a variable: a letter, _ or a character past ASCII,
 // then those or digits.
-bool isVariableName(QStringView name);
+bool isVariableName(std::string_view name);
 
 }  // namespace zt::tpl

@@ -5,9 +5,6 @@
 // word names the control that writes it; that control's caption (or the
 // label of the input) is the word's Chinese name, so the names stay those
 // the window shows.
-#include <QString>
-#include <QStringList>
-#include <QStringView>
 #include <vector>
 
 #include "core/template/reader.h"
@@ -15,9 +12,9 @@
 namespace zt::tpl {
 
 struct Word {
-  QString name;    // as written in a tag: "title", "limit", "article"
-  QString writer;  // objectName of the control or input that writes it; empty: none of its own
-  QString own;     // the Chinese name where no control names it
+  std::string name;    // as written in a tag: "title", "limit", "article"
+  std::string writer;  // objectName of the control or input that writes it; empty: none of its own
+  std::string own;     // the Chinese name where no control names it
 };
 
 // Finds a word of a list by its name, among those of its length only: the
@@ -28,21 +25,21 @@ class NameIndex {
   void build(const std::vector<T>& list) {
     for (auto& b : bySize_) b.clear();
     for (int i = 0; i < int(list.size()); ++i) {
-      const QString& name = nameOf(list[size_t(i)]);
-      bySize_[size_t(qMin<qsizetype>(name.size(), kSizes - 1))].push_back(i);
+      const std::string& name = nameOf(list[size_t(i)]);
+      bySize_[size_t(qMin<std::ptrdiff_t>(name.size(), kSizes - 1))].push_back(i);
     }
   }
   template <class T>
-  const T* find(const std::vector<T>& list, QStringView name) const {
-    for (int i : bySize_[size_t(qMin<qsizetype>(name.size(), kSizes - 1))])
+  const T* find(const std::vector<T>& list, std::string_view name) const {
+    for (int i : bySize_[size_t(qMin<std::ptrdiff_t>(name.size(), kSizes - 1))])
       if (same(nameOf(list[size_t(i)]), name)) return &list[size_t(i)];
     return nullptr;
   }
 
  private:
-  static constexpr qsizetype kSizes = 24;
+  static constexpr std::ptrdiff_t kSizes = 24;
   template <class T>
-  static const QString& nameOf(const T& t) {
+  static const std::string& nameOf(const T& t) {
     if constexpr (requires { t.word; }) return t.word.name;
     else return t.name;
   }
@@ -54,8 +51,8 @@ struct Table {
   std::vector<Word> attributes;
   std::vector<Word> fields;  // of one record
   bool anyField = false;     // custom channel fields: any name goes
-  const Word* attribute(QStringView name) const { return attributeIndex.find(attributes, name); }
-  const Word* field(QStringView name) const { return fieldIndex.find(fields, name); }
+  const Word* attribute(std::string_view name) const { return attributeIndex.find(attributes, name); }
+  const Word* field(std::string_view name) const { return fieldIndex.find(fields, name); }
   NameIndex attributeIndex{}, fieldIndex{};
 };
 
@@ -65,7 +62,7 @@ struct PageVariable {
   Word word;
   std::vector<Word> fields;
   bool anyField = false;
-  const Word* field(QStringView name) const { return fieldIndex.find(fields, name); }
+  const Word* field(std::string_view name) const { return fieldIndex.find(fields, name); }
   NameIndex fieldIndex{};
 };
 
@@ -77,10 +74,10 @@ struct Vocabulary {
   std::vector<Word> functions;          // {fun name(...)}
   std::vector<Word> blocks;             // loop, foreach, if, sql
 
-  const Table* table(QStringView name) const { return tableIndex.find(tables, name); }
-  const PageVariable* variable(QStringView name) const { return variableIndex.find(variables, name); }
-  const Word* function(QStringView name) const { return functionIndex.find(functions, name); }
-  const Table* foreachSource(QStringView name) const { return foreachIndex.find(foreachSources, name); }
+  const Table* table(std::string_view name) const { return tableIndex.find(tables, name); }
+  const PageVariable* variable(std::string_view name) const { return variableIndex.find(variables, name); }
+  const Word* function(std::string_view name) const { return functionIndex.find(functions, name); }
+  const Table* foreachSource(std::string_view name) const { return foreachIndex.find(foreachSources, name); }
   NameIndex tableIndex{}, variableIndex{}, functionIndex{}, foreachIndex{};
 };
 
@@ -90,19 +87,19 @@ const Vocabulary& vocabulary();
 // of the control that writes it, the label of the input, the list item),
 // and the page and group where that control stands (empty without one).
 struct Naming {
-  QString chinese;
-  QString page;
-  QString group;
-  QString control;  // the writer's objectName
+  std::string chinese;
+  std::string page;
+  std::string group;
+  std::string control;  // the writer's objectName
 };
 Naming naming(const Word& word);
 
 // The known name nearest to name (at most two edits away, and fewer than
 // half its length), or an empty text.
-QString nearest(QStringView name, const QStringList& known);
+std::string nearest(std::string_view name, const Strings& known);
 template <class T>
-QStringList namesOf(const std::vector<T>& words) {
-  QStringList names;
+Strings namesOf(const std::vector<T>& words) {
+  Strings names;
   for (const T& w : words) {
     if constexpr (requires { w.word; }) names << w.word.name;
     else names << w.name;
@@ -111,8 +108,8 @@ QStringList namesOf(const std::vector<T>& words) {
 }
 
 // The loop variable a {loop} or {sql} names with as="...", "v" without one.
-QStringView loopVariable(const Reading& r, const Tag& tag);
+std::string_view loopVariable(const Reading& r, const Tag& tag);
 // The table a {loop} reads, or an empty view.
-QStringView loopTable(const Reading& r, const Tag& tag);
+std::string_view loopTable(const Reading& r, const Tag& tag);
 
 }  // namespace zt::tpl

@@ -1,7 +1,6 @@
 // Tags of the content page: the fields of the record a content page shows,
 // which depend on the channel type, and the custom channel field.
 #pragma once
-#include <QString>
 #include <optional>
 
 namespace zt::content {
@@ -14,17 +13,17 @@ enum class RecordField { Title, AddTime, Body, Description, Hits };
 
 // The record's name for a channel-type index ("article", "product",
 // "channel"); nothing for an index outside the list.
-std::optional<QString> recordName(int channelIndex);
+std::optional<std::string> recordName(int channelIndex);
 
 // The tag of one field of the current record for a channel-type index:
 // "{$article['title']}", the date call, the body, the summary or the hit
 // counter script; nothing for an index outside the list.
-std::optional<QString> recordTag(RecordField field, int channelIndex);
+std::optional<std::string> recordTag(RecordField field, int channelIndex);
 
 // "{$channel['" name "']}", or the reminder when no name was typed. The name
 // is used as typed: blanks count, nothing is trimmed or escaped.
-QString customField(const QString& name);
+std::string customField(const std::string& name);
 
-extern const QString kNoFieldName;  // "  你还没有输入字段名"
+extern const std::string kNoFieldName;  // "  你还没有输入字段名"
 
 }  // namespace zt::content

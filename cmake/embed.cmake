@@ -1,0 +1,20 @@
+# Writes OUT, a C++ source holding the bytes of FILES (paths under BASE,
+# separated by ;) as the table asset() looks them up in, each under
+# ":/" + its path under BASE. Run at build time by the engine's build.
+set(body "// Written by cmake/embed.cmake from the files it names; do not edit.\n#include <cstddef>\n\nnamespace zt::embedded {\n")
+set(table "")
+set(i 0)
+foreach(rel IN LISTS FILES)
+  file(READ "${BASE}/${rel}" hex HEX)
+  string(LENGTH "${hex}" hexlen)
+  math(EXPR size "${hexlen} / 2")
+  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
+  string(APPEND body "static const unsigned char f${i}[] = {${bytes}0};\n")
+  string(APPEND table "    {\":/${rel}\", f${i}, ${size}},\n")
+  math(EXPR i "${i} + 1")
+endforeach()
+string(APPEND body "\nstruct File {\n  const char* path;\n  const unsigned char* data;\n  std::size_t size;\n};\n")
+string(APPEND body "extern const File kFiles[];\nextern const std::size_t kFileCount;\nconst File kFiles[] = {\n${table}};\n")
+string(APPEND body "const std::size_t kFileCount = ${i};\n\n}  // namespace zt::embedded\n")
+file(WRITE "${OUT}.tmp" "${body}")
+file(COPY_FILE "${OUT}.tmp" "${OUT}" ONLY_IF_DIFFERENT)

@@ -1,0 +1,31 @@
+#pragma once
+// The edge between the engine's texts (UTF-8 std::string) and Qt's
+// (QString, UTF-16): the window and the tests convert here and nowhere else.
+#include <QRect>
+#include <QString>
+#include <QStringList>
+#include <string>
+#include <string_view>
+
+#include "core/pagetable.h"
+#include "core/text.h"
+
+namespace zt {
+
+inline QString qs(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
+inline std::string ss(QStringView text) { return text.toString().toStdString(); }
+inline QStringList qsl(const Strings& texts) {
+  QStringList out;
+  out.reserve(qsizetype(texts.size()));
+  for (const std::string& t : texts) out << qs(t);
+  return out;
+}
+inline Strings ssl(const QStringList& texts) {
+  Strings out;
+  out.reserve(size_t(texts.size()));
+  for (const QString& t : texts) out.push_back(t.toStdString());
+  return out;
+}
+inline QRect qrect(const Rect& r) { return {r.x, r.y, r.width, r.height}; }
+
+}  // namespace zt
