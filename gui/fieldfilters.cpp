@@ -28,8 +28,8 @@ namespace {
 bool integerText(const QString& text) { return isIntegerText(ss(text)); }
 
 // The text with its letters in lower case, by the engine's rule. A lone
-// surrogate (half of a character typed as two key events) is kept as it is,
-// so that the other half can still join it.
+// surrogate, which has no case and which UTF-8 cannot carry, is kept as it
+// is rather than turned into a question mark.
 QString lowered(QStringView text) {
   QString out;
   out.reserve(text.size());
