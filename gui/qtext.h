@@ -4,6 +4,7 @@
 #include <QRect>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 #include <string>
 #include <string_view>
 
@@ -27,5 +28,17 @@ inline Strings ssl(const QStringList& texts) {
   return out;
 }
 inline QRect qrect(const Rect& r) { return {r.x, r.y, r.width, r.height}; }
+
+// The number of characters in a Qt text, counted as the engine counts them:
+// a surrogate pair is one character, and so is a lone surrogate.
+inline qsizetype characterCount(QStringView text) {
+  qsizetype count = text.size();
+  for (qsizetype i = 0; i + 1 < text.size(); ++i)
+    if (text[i].isHighSurrogate() && text[i + 1].isLowSurrogate()) {
+      --count;
+      ++i;
+    }
+  return count;
+}
 
 }  // namespace zt
