@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <clocale>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -365,6 +366,11 @@ int deliver(int code, const std::string& out, const std::string& err, std::FILE*
 
 int runProgram(const Strings& args) {
   prepareStandardStreams();
+#ifdef LC_MESSAGES
+  // The system's reasons (a full disk, a file that cannot be read) in the
+  // user's language; numbers and everything else stay as the C locale has them.
+  std::setlocale(LC_MESSAGES, "");
+#endif
   std::vector<const char*> argv;
   for (const std::string& a : args) argv.push_back(a.c_str());
   std::string out, err;
