@@ -6,8 +6,8 @@
 # compiled on its own too, so that it holds the includes it needs.
 #
 # Usage: core-includes.sh COMPILER SOURCE_DIR [INCLUDE_DIRS [DEFINITIONS]]
-#   INCLUDE_DIRS and DEFINITIONS as the engine's target gives them to its
-#   users, separated by ';' or ':' (its JSON library, ZORVAN_THREADS).
+#   INCLUDE_DIRS and DEFINITIONS as the engine's target is compiled with
+#   them, separated by ';' (its JSON library, ZORVAN_THREADS, the version).
 # core-includes.sh --self-check COMPILER: runs the check over a small tree
 #   with known faults and over a clean one, and fails unless the first
 #   fails naming each fault and the second passes.
@@ -39,7 +39,7 @@ check() {
   src=$(cd "$2" && pwd) || return 2
   local flags=(-std=c++20 -fsyntax-only -H -I"$src")
   local d
-  IFS=';:' read -ra inc <<<"$dirs"
+  IFS=';' read -ra inc <<<"$dirs"
   for d in "${inc[@]}"; do
     # The compiler's own folders stay where it searches them: given again
     # with -isystem, they would break the C library's #include_next.
