@@ -1,6 +1,7 @@
 #pragma once
 // The seven pages as one catalogue: every generator with its page and group,
 // found by objectName, and the check that the tables hold together.
+#include <string>
 #include <vector>
 
 #include "core/pagetable.h"
@@ -10,7 +11,7 @@ namespace zt {
 // A radio button or button that publishes.
 struct Generator {
   const Row* row;
-  int page;       // tab index
+  int page;           // tab index
   std::string group;  // caption of the group it stands in
 };
 
