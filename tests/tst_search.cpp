@@ -15,7 +15,10 @@
 #define dup2 _dup2
 #define close _close
 #else
+#include <sys/resource.h>
 #include <unistd.h>
+
+#include <csignal>
 #endif
 
 using zt::qs;
@@ -330,6 +333,69 @@ class TestSearch : public QObject {
     StandardError writeErr;
     QVERIFY(!r.save());
     QVERIFY2(writeErr.text().startsWith("zorvan-tags: cannot write the recent outputs "), qPrintable(writeErr.text()));
+  }
+
+  // The store replaces the file a link names, not the link, keeps the
+  // file's permissions, and leaves nothing else in the folder.
+  void storeWritesThroughALink() {
+#ifndef Q_OS_UNIX
+    QSKIP("symbolic links need privileges here");
+#else
+    QTemporaryDir dir;
+    QFile real(dir.filePath("real.json"));
+    QVERIFY(real.open(QIODevice::WriteOnly));
+    real.write("{}");
+    real.close();
+    const QFile::Permissions kept = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup;
+    QVERIFY(real.setPermissions(kept));
+    QVERIFY(QFile::link("real.json", dir.filePath("recent.json")));
+    zt::RecentOutputs r(ss(dir.filePath("recent.json")));
+    r.add("x");
+    QVERIFY(r.save());
+    QVERIFY(QFileInfo(dir.filePath("recent.json")).isSymLink());
+    const QFile::Permissions ownerGroupOther(0x7077);  // not the user's: they depend on who runs the test
+    QCOMPARE(QFile(dir.filePath("real.json")).permissions() & ownerGroupOther, kept);
+    QFile written(dir.filePath("real.json"));
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QCOMPARE(written.readAll(), QByteArray(R"({"format":1,"texts":["x"]})"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
+             QStringList({"real.json", "recent.json"}));
+#endif
+  }
+
+  // A disk that fills up while the store is written: the save fails with
+  // the system's reason, the file keeps what it held, and the part written
+  // is removed. The limit on a file's size stands in for the full disk.
+  void storeSurvivesAFullDisk() {
+#ifndef Q_OS_LINUX
+    QSKIP("the file size limit stands in for a full disk on Linux only");
+#else
+    QTemporaryDir dir;
+    const QString path = dir.filePath("recent.json");
+    zt::RecentOutputs r(ss(path));
+    r.add("old");
+    QVERIFY(r.save());
+    r.add(std::string(200 * 1024, 'x'));
+
+    rlimit before{};
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &before), 0);
+    rlimit small = before;
+    small.rlim_cur = 64 * 1024;
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+    StandardError err;
+    const bool saved = r.save();
+    setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, oldHandler);
+
+    QVERIFY(!saved);
+    QCOMPARE(err.text(), "zorvan-tags: cannot write the recent outputs " + path + ": File too large\n");
+    zt::RecentOutputs again(ss(path));
+    again.load();
+    QCOMPARE(qsl(again.texts()), QStringList{"old"});
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
+             QStringList{"recent.json"});
+#endif
   }
 };
 
