@@ -43,23 +43,6 @@ std::optional<std::string> labelIn(const std::vector<Row>& rows, const std::stri
   return std::nullopt;
 }
 
-// The text without the blanks at either end.
-std::string trimmed(std::string_view text) {
-  std::ptrdiff_t start = 0, end = std::ptrdiff_t(text.size());
-  for (std::ptrdiff_t at = start; at < end;) {
-    if (!isBlank(nextChar(text, at))) break;
-    start = at;
-  }
-  while (end > start) {
-    std::ptrdiff_t from = end - 1;
-    while (from > start && (static_cast<unsigned char>(text[size_t(from)]) & 0xC0) == 0x80) --from;
-    std::ptrdiff_t at = from;
-    if (!isBlank(nextChar(text, at)) || at != end) break;
-    end = from;
-  }
-  return std::string(text.substr(size_t(start), size_t(end - start)));
-}
-
 // The control that gives what a handler reads as kind.
 Kind inputKindOf(InputKind kind) {
   switch (kind) {
@@ -95,6 +78,30 @@ void stopOnFaults(const std::vector<PageSpec>& tables) {
 
 }  // namespace
 
+std::string oneLineCaption(std::string_view caption) {
+  const std::string line = oneLine(caption);
+  const std::string_view text = line;
+  // Whether a blank starts at at, moving at past it; a byte that is no
+  // UTF-8 is no blank.
+  const auto blankAt = [&](std::ptrdiff_t& at) {
+    const std::ptrdiff_t from = at;
+    const char32_t c = nextChar(text, at);
+    return isBlank(c) && (c < 0x80 || at - from > 1);
+  };
+  std::ptrdiff_t start = 0, end = std::ptrdiff_t(text.size());
+  for (std::ptrdiff_t at = 0; at < end && blankAt(at);) start = at;
+  // From the end: the last character starts at the last byte that is no
+  // UTF-8 continuation byte.
+  while (end > start) {
+    std::ptrdiff_t from = end - 1;
+    while (from > start && (static_cast<unsigned char>(text[size_t(from)]) & 0xC0) == 0x80) --from;
+    std::ptrdiff_t at = from;
+    if (!blankAt(at) || at != end) break;
+    end = from;
+  }
+  return std::string(text.substr(size_t(start), size_t(end - start)));
+}
+
 bool isInput(const Row& row) { return row.kind == Kind::Edit || row.kind == Kind::Check || row.kind == Kind::Combo; }
 
 const Row* findRow(const PageSpec& page, const std::string& name) { return findIn(page.rows, name); }
@@ -102,7 +109,7 @@ const Row* findRow(const PageSpec& page, const std::string& name) { return findI
 std::string groupOf(const PageSpec& page, const std::string& control) {
   std::string found;
   walk(page.rows, {}, [&](const Row& r, const std::string& group) {
-    if (r.name == control) found = trimmed(oneLine(group));
+    if (r.name == control) found = oneLineCaption(group);
   });
   return found;
 }

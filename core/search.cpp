@@ -18,7 +18,8 @@ Strings words(std::string_view query) {
   for (std::ptrdiff_t at = 0; at < std::ptrdiff_t(query.size());) {
     const std::ptrdiff_t start = at;
     const char32_t c = nextChar(query, at);
-    if (isBlank(c) || c == 0x180E) {
+    const bool character = c < 0x80 || at - start > 1;  // not a byte that is no UTF-8
+    if (character && (isBlank(c) || c == 0x180E)) {
       if (!word.empty()) out.push_back(std::move(word));
       word.clear();
     } else {

@@ -20,23 +20,6 @@ std::string jsonString(std::string_view text) {
   return nlohmann::json(std::string(text)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
-// The text without the blanks at either end.
-std::string trimmed(std::string_view text) {
-  std::ptrdiff_t start = 0, end = std::ptrdiff_t(text.size());
-  for (std::ptrdiff_t at = start; at < end;) {
-    if (!isBlank(nextChar(text, at))) break;
-    start = at;
-  }
-  while (end > start) {
-    std::ptrdiff_t from = end - 1;
-    while (from > start && (static_cast<unsigned char>(text[size_t(from)]) & 0xC0) == 0x80) --from;
-    std::ptrdiff_t at = from;
-    if (!isBlank(nextChar(text, at)) || at != end) break;
-    end = from;
-  }
-  return std::string(text.substr(size_t(start), size_t(end - start)));
-}
-
 struct Snippet {
   std::string key;
   Strings prefix, body;
@@ -64,10 +47,10 @@ std::string vscodeSnippets() {
       // The snippet syntax takes $, } and \ as its own unless escaped.
       s.body.push_back(replaceAll(replaceAll(replaceAll(line, "\\", "\\\\"), "$", "\\$"), "}", "\\}"));
     }
-    const std::string caption = trimmed(oneLine(g.row->caption));
+    const std::string caption = oneLineCaption(g.row->caption);
     s.key = fill("%1 (%2)", {caption, g.row->name});
     s.prefix = {caption, g.row->name};
-    s.description = fill("%1 › %2", {trimmed(oneLine(page.caption)), trimmed(oneLine(g.group))});
+    s.description = fill("%1 › %2", {oneLineCaption(page.caption), oneLineCaption(g.group)});
     all.push_back(std::move(s));
   }
   // One snippet a name, the last of equal names kept, in the order of the

@@ -169,6 +169,17 @@ class TestCatalog : public QObject {
     }
     QCOMPARE(found, 1);
   }
+
+  // The blanks at either end go, Unicode ones too; a byte that is no UTF-8
+  // is no blank, whatever character its value would be.
+  void oneLineCaptions() {
+    QCOMPARE(qs(oneLineCaption("\u00a0\t a\r\nb\u0085\u3000")), QStringLiteral("ab"));
+    const std::string stray =
+        "\xa0"
+        "a\x85";
+    QVERIFY(oneLineCaption(stray) == stray);
+    QVERIFY(oneLineCaption(" \xe4\xb8 ") == "\xe4\xb8");
+  }
 };
 
 QTEST_APPLESS_MAIN(TestCatalog)

@@ -120,6 +120,14 @@ class TestSearch : public QObject {
     }
   }
 
+  // A byte that is no UTF-8 is part of a word, even where its value is
+  // that of a blank.
+  void strayBytesSplitNoWords() {
+    const std::vector<SearchEntry> entries = {{"x\xa0y", "", "", "", ""}, {"y x", "", "", "", ""}};
+    QCOMPARE(zt::rankEntries(entries, "x\xa0y"), std::vector<int>{0});
+    QCOMPARE(zt::rankEntries(entries, "x\u00a0y"), (std::vector<int>{0, 1}));
+  }
+
   void recentCaptions_data() {
     // clang-format off
     QTest::addColumn<QString>("text");
