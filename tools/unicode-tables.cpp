@@ -1,9 +1,9 @@
 // Writes core/unicodetables.inc: every character that Qt's QString::toLower
 // or QString::toCaseFolded changes, with what it becomes, so that the engine
 // lowers and folds texts without Qt exactly as the window's Qt does. Run by
-// hand when the mappings should follow a newer Qt:
-//   g++ -std=c++20 -fPIC tools/unicode-tables.cpp $(pkg-config --cflags --libs Qt6Core) && ./a.out >
-//   core/unicodetables.inc
+// hand, from the top folder, when the mappings should follow a newer Qt:
+//   g++ -std=c++20 -fPIC tools/unicode-tables.cpp $(pkg-config --cflags --libs Qt6Core)
+//   ./a.out > core/unicodetables.inc
 #include <QList>
 #include <QString>
 #include <cstdio>
