@@ -117,11 +117,11 @@ void RecentOutputs::load() {
   }
   std::ifstream in(file, std::ios::binary);
   std::string bytes;
-  if (in) {
-    // No more than eight times the largest store: a bigger file is damaged.
-    bytes.resize(size_t(kMaxBytes * 8));
-    in.read(bytes.data(), std::streamsize(bytes.size()));
-    bytes.resize(size_t(in.gcount()));
+  // No more than eight times the largest store: a bigger file is damaged.
+  char chunk[64 * 1024];
+  while (in && bytes.size() < size_t(kMaxBytes * 8)) {
+    in.read(chunk, std::streamsize(std::min(sizeof chunk, size_t(kMaxBytes * 8) - bytes.size())));
+    bytes.append(chunk, size_t(in.gcount()));
   }
   if (!in && !in.eof()) {
     note(fill("cannot read the recent outputs %1: %2; starting with none",
