@@ -1,6 +1,8 @@
 #include "core/template/reader.h"
 
 #include <algorithm>
+
+#include "core/text.h"
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -516,6 +518,24 @@ bool isVariableName(std::string_view name) {
   for (const char c : name)
     if (!isNameChar(c)) return false;
   return true;
+}
+
+std::string_view trimmed(std::string_view text) {
+  std::ptrdiff_t begin = 0, end = std::ptrdiff_t(text.size());
+  while (begin < end) {
+    std::ptrdiff_t next = begin;
+    if (!zt::isBlank(nextChar(text, next))) break;
+    begin = next;
+  }
+  while (end > begin) {
+    // The start of the last character: back over its continuation bytes.
+    std::ptrdiff_t last = end - 1;
+    while (last > begin && end - last < 4 && ((unsigned char)text[size_t(last)] & 0xC0) == 0x80) --last;
+    std::ptrdiff_t at = last;
+    if (!zt::isBlank(nextChar(text, at)) || at != end) break;
+    end = last;
+  }
+  return text.substr(size_t(begin), size_t(end - begin));
 }
 
 const Attribute* Reading::attribute(const Tag& t, std::string_view key) const {

@@ -138,6 +138,10 @@ Reading read(std::string_view text);
 // stay as they were, those after move by the change's length.
 Reading reread(Reading old, std::string_view text, std::ptrdiff_t from, std::ptrdiff_t removed, std::ptrdiff_t added);
 
+// The text without the blanks at its ends (Unicode's, as zt::isBlank
+// takes them).
+std::string_view trimmed(std::string_view text);
+
 // A name PHP takes for a variable: a letter, _ or a character past ASCII
 // (any byte from 0x80 on), then those or digits.
 bool isVariableName(std::string_view name);
