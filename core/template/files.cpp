@@ -97,6 +97,10 @@ bool hasTemplateSuffix(std::string_view name) {
 }
 
 std::FILE* openForReading(const std::string& path) {
+  if (path.find('\0') != std::string::npos) {
+    errno = ENOENT;  // no file's name holds a NUL
+    return nullptr;
+  }
 #ifdef _WIN32
   return _wfopen(filePath(path).c_str(), L"rb");
 #else
@@ -241,7 +245,7 @@ Decoded decodeTemplate(std::string&& bytes) {
 bool templateFiles(const std::string& path, Strings& files, std::string& why) {
   std::error_code ec;
   const fs::file_status status = fs::status(filePath(path), ec);
-  if (!fs::exists(status)) {
+  if (!fs::exists(status) || path.find('\0') != std::string::npos) {
     why = path + ": no such file or folder";
     return false;
   }
@@ -295,6 +299,8 @@ IncludeTarget resolveInclude(std::string_view name, const std::string& root, con
   IncludeTarget t;
   const std::string& base = root.empty() ? documentFolder : root;
   if (name.empty() || base.empty()) return t;
+  // No file's name holds a NUL; the system would read the name only up to it.
+  if (name.find('\0') != std::string_view::npos) return t;
   const std::string relative = replaceAll(name, "\\", "/");
   const bool drive = relative.size() >= 2 && relative[1] == ':' &&
                      ((relative[0] >= 'a' && relative[0] <= 'z') || (relative[0] >= 'A' && relative[0] <= 'Z'));
