@@ -68,7 +68,8 @@ int main() {
   iconv_close(cd);
 
   std::printf(
-      "// Made by tools/gbk-table.cpp from glibc's iconv (GBK to UTF-8); do not edit.\n"
+      "// Written by tools/gbk-table.cpp from glibc's iconv (GBK to UTF-8); do not edit. Made with\n"
+      "//   g++ -std=c++20 -O2 tools/gbk-table.cpp -o gbk-table && ./gbk-table > core/template/gbktable.inc\n"
       "// kGbkPairs[(lead - 0x81) * 191 + (trail - 0x40)]: the code point of the\n"
       "// pair lead 0x81-0xFE, trail 0x40-0xFE, or 0 where GBK has none (%d mapped).\n"
       "// kGbkSingle80: the code point of the byte 0x80 alone, or 0.\n",
