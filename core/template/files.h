@@ -39,9 +39,9 @@ std::string pathText(const std::filesystem::path& path);
 // "a/c", "/.." stays, an empty path stays empty, one that comes to nothing
 // is ".". On Windows a backslash is a separator too, and turns into /.
 std::string cleanPath(std::string_view path);
-// The order paths are sorted in: by their characters' UTF-16 units, as
-// most tools and editors sort them (a character past U+FFFF before
-// U+E000-U+FFFF).
+// The order paths are sorted in: by their characters' UTF-16 units (a
+// character past U+FFFF before U+E000-U+FFFF), the order the window's
+// lists of files have too.
 bool pathBefore(std::string_view a, std::string_view b);
 
 // What {include="name"} in a document leads to. The template root is root,
@@ -73,8 +73,8 @@ Decoded decodeTemplate(std::string&& bytes);
 // The files a path names: a file itself; a folder's *.html and *.htm files
 // (any case), its subfolders included, sorted by path (pathBefore). Hidden
 // files and folders (their names start with .) and links to folders are
-// left out; a link that leads nowhere is kept, to be told as unreadable. False, with the reason, when
-// the path is not there or cannot be read.
+// left out; a link that leads nowhere is kept, to be told as unreadable.
+// False, with the reason, when the path is not there or cannot be read.
 bool templateFiles(const std::string& path, Strings& files, std::string& why);
 
 // A finding with its place as people count it (lines and columns from 1,
