@@ -5,9 +5,9 @@
 // tag inside the loop its composer opens with the same inputs; a stored
 // snippet alone, or inside the loop of its page whose record it uses.
 #include <QtTest>
-#include <algorithm>
 #include <set>
 #include <string>
+#include <string_view>
 
 #include "core/catalog.h"
 #include "core/headless.h"
@@ -20,16 +20,11 @@ using namespace zt;
 
 namespace {
 
-QString shown(const std::string& fragment, const std::vector<tpl::Finding>& findings) {
+QString shown(std::string_view fragment, const std::vector<tpl::Finding>& findings) {
   QString s = qs(fragment) + QStringLiteral("\n---\n");
   for (const tpl::Finding& f : findings)
     s += QStringLiteral("%1 at %2: %3\n").arg(qs(f.name)).arg(f.span.begin).arg(qs(f.message));
   return s;
-}
-
-// Whether all of some names are among names.
-bool holdsAll(const std::set<std::string>& names, const std::set<std::string>& some) {
-  return std::includes(names.begin(), names.end(), some.begin(), some.end());
 }
 
 }  // namespace
@@ -60,11 +55,11 @@ class TestTemplateGenerators : public QObject {
         // Its loop with the fields that read its inputs, and an end tag of its page.
         const Written* end = closerFor(w);
         QVERIFY2(end, qPrintable(name + ": no end tag on its page closes it"));
-        std::string fragment = w.text() + '\n';
+        std::string fragment = concat({w.text, "\n"});
         for (const Written& f : all)
           if (f.second == w.second && f.g != w.g && f.sharesInputWith(w) && !f.opens() && !f.needs().empty())
-            fragment += f.text() + '\n';
-        fragment += end->text();
+            fragment += concat({f.text, "\n"});
+        fragment += end->text;
         const auto findings = clean(fragment);
         QVERIFY2(findings.empty(), qPrintable(name + ":\n" + shown(fragment, findings)));
         ++openers;
@@ -76,7 +71,7 @@ class TestTemplateGenerators : public QObject {
         for (const Written& o : all)
           if (o.g->page == w.g->page && o.opens() && o.openKinds().size() == 1 &&
               tpl::endOfBlock(o.openKinds().front()) == w.alone.reading.tags.front().kind)
-            closes = closes || clean(o.text() + w.text()).empty();
+            closes = closes || clean(concat({o.text, w.text})).empty();
         QVERIFY2(closes, qPrintable(name + ": closes no loop of its page"));
         ++closers;
         continue;
@@ -85,20 +80,20 @@ class TestTemplateGenerators : public QObject {
       // its page that defines what it uses; one that reads inputs, inside
       // the loop whose composer reads the same, with the same set.
       const std::set<std::string> needs = w.needs();
-      QVERIFY2(!needs.empty(), qPrintable(name + ":\n" + shown(w.text(), w.alone.findings)));
+      QVERIFY2(!needs.empty(), qPrintable(name + ":\n" + shown(w.text, w.alone.findings)));
       const bool readsInputs = !w.g->row->onClick.reads.empty();
       bool placed = false;
       for (const Written& o : all) {
-        if (o.g->page != w.g->page || !o.opens() || !holdsAll(o.variables(), needs)) continue;
+        if (o.g->page != w.g->page || !o.opens() || !o.defines(needs)) continue;
         if (readsInputs && (o.second != w.second || !w.sharesInputWith(o))) continue;
         const Written* end = closerFor(o);
         if (!end) continue;
-        const std::string fragment = o.text() + '\n' + w.text() + '\n' + end->text();
+        const std::string fragment = concat({o.text, "\n", w.text, "\n", end->text});
         const auto findings = clean(fragment);
         if (readsInputs) QVERIFY2(findings.empty(), qPrintable(name + ":\n" + shown(fragment, findings)));
         placed = placed || findings.empty();
       }
-      QVERIFY2(placed, qPrintable(name + ": no loop of its page takes it:\n" + shown(w.text(), w.alone.findings)));
+      QVERIFY2(placed, qPrintable(name + ": no loop of its page takes it:\n" + shown(w.text, w.alone.findings)));
       ++inLoops;
     }
     // Every kind of place is used: texts alone, fields in loops, loops with
