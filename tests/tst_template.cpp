@@ -514,6 +514,8 @@ class TestTemplate : public QObject {
     QTest::newRow("neither: bad second byte") << QByteArray("\xc4\x20") << "" << QString() << 0;
     QTest::newRow("neither: 7f second byte") << QByteArray("\xc4\xe3\xc4\x7f") << "" << QString() << 2;
     QTest::newRow("neither: a pair GBK has no character for") << QByteArray("ab\xaa\xa1") << "" << QString() << 2;
+    QTest::newRow("neither: a broken pair told before one without a character")
+        << QByteArray("\xaa\xa1\xc4\xe3\xc4\x20") << "" << QString() << 4;
   }
   void decoding() {
     QFETCH(QByteArray, bytes);

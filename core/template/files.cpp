@@ -6,6 +6,7 @@
 #if ZORVAN_THREADS
 #include <thread>
 #endif
+#include <sys/stat.h>
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
@@ -94,6 +95,19 @@ bool hasTemplateSuffix(std::string_view name) {
   for (char& c : suffix)
     if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
   return suffix == "html" || suffix == "htm";
+}
+
+// The size of the file a stream reads when it is a regular file, or -1
+// (a pipe, a device, a terminal).
+std::int64_t regularFileSize(std::FILE* file) {
+#ifdef _WIN32
+  struct _stat64 st;
+  if (_fstat64(_fileno(file), &st) != 0 || (st.st_mode & _S_IFMT) != _S_IFREG) return -1;
+#else
+  struct stat st;
+  if (fstat(fileno(file), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+#endif
+  return std::int64_t(st.st_size);
 }
 
 std::FILE* openForReading(const std::string& path) {
@@ -191,17 +205,25 @@ bool readTemplate(std::FILE* file, std::string& bytes, std::string& why) {
 #ifdef _WIN32
   _setmode(_fileno(file), _O_BINARY);
 #endif
-  constexpr size_t kPiece = 1 << 20;
   constexpr auto kMost = size_t(kMaxTemplateBytes) + 1;
+  // Room for a regular file's bytes and one more (to see that it ends),
+  // else pieces that double: the room is made, and filled with zeros,
+  // only as far as there are bytes.
+  const std::int64_t size = regularFileSize(file);
+  size_t piece = size >= 0 ? size_t(std::min<std::int64_t>(size + 1, kMaxTemplateBytes + 1)) : size_t(16) << 10;
   while (bytes.size() < kMost) {
     const size_t had = bytes.size();
-    bytes.resize(had + std::min(kPiece, kMost - had));
+    bytes.resize(had + std::min(piece, kMost - had));
+    piece = std::max<size_t>(std::min<size_t>(piece * 2, size_t(4) << 20), size_t(16) << 10);
+    const size_t wanted = bytes.size() - had;
     errno = 0;
-    const size_t got = std::fread(bytes.data() + had, 1, bytes.size() - had, file);
+    const size_t got = std::fread(bytes.data() + had, 1, wanted, file);
     const int error = errno;
     bytes.resize(had + got);
-    if (got > 0 && !std::ferror(file)) continue;
-    if (!std::ferror(file)) break;  // the end
+    if (!std::ferror(file)) {
+      if (got < wanted) break;  // the end
+      continue;
+    }
 #ifndef _WIN32
     if (error == EAGAIN || error == EWOULDBLOCK || error == EINTR) {
       // Nothing yet: wait until there is, then read on.

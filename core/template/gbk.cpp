@@ -12,6 +12,7 @@ std::ptrdiff_t decodeGbk(std::string_view bytes, std::string& out) {
   const auto n = std::ptrdiff_t(bytes.size());
   const auto b = [&](std::ptrdiff_t i) { return (unsigned char)bytes[size_t(i)]; };
   out.reserve(out.size() + bytes.size() + bytes.size() / 2);  // a pair takes three bytes in UTF-8
+  std::ptrdiff_t unknown = -1;  // the first pair without a character: told only if the form holds
   for (std::ptrdiff_t i = 0; i < n;) {
     // A run of ASCII as it is.
     std::ptrdiff_t ascii = i;
@@ -21,8 +22,8 @@ std::ptrdiff_t decodeGbk(std::string_view bytes, std::string& out) {
     if (i >= n) break;
     const unsigned lead = b(i);
     if (lead == 0x80) {
-      if (!kGbkSingle80) return i;
-      appendUtf8(out, kGbkSingle80);
+      if (kGbkSingle80) appendUtf8(out, kGbkSingle80);
+      else if (unknown < 0) unknown = i;
       ++i;
       continue;
     }
@@ -30,11 +31,11 @@ std::ptrdiff_t decodeGbk(std::string_view bytes, std::string& out) {
     const unsigned trail = b(i + 1);
     if (trail < 0x40 || trail == 0x7F || trail == 0xFF) return i;
     const char16_t c = kGbkPairs[(lead - 0x81) * 191 + (trail - 0x40)];
-    if (!c) return i;
-    appendUtf8(out, c);
+    if (c) appendUtf8(out, c);
+    else if (unknown < 0) unknown = i;
     i += 2;
   }
-  return -1;
+  return unknown;
 }
 
 }  // namespace zt::tpl
