@@ -412,13 +412,16 @@ std::vector<Located> locate(std::string_view text, const std::vector<Finding>& f
 
 FileResult checkText(const std::string& file, std::string_view text, const CheckOptions& options,
                      const std::string& includeFolder) {
-  CheckOptions o = options;
-  if (!includeFolder.empty() && !o.include)
-    o.include = [root = absoluteText(includeFolder)](const std::string& name) {
-      return resolveInclude(name, root, {}).lookup;
-    };
   FileResult r;
   r.file = file;
+  if (includeFolder.empty() || options.include) {
+    r.findings = locate(text, analyse(text, options).findings);
+    return r;
+  }
+  CheckOptions o = options;
+  o.include = [root = absoluteText(includeFolder)](const std::string& name) {
+    return resolveInclude(name, root, {}).lookup;
+  };
   r.findings = locate(text, analyse(text, o).findings);
   return r;
 }
