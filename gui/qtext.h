@@ -13,7 +13,12 @@
 
 namespace zt {
 
-inline QString qs(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
+// Every character kept, a leading U+FEFF too (fromUtf8 would drop it as a
+// byte order mark).
+inline QString qs(std::string_view text) {
+  QStringDecoder utf8(QStringDecoder::Utf8, QStringConverter::Flag::ConvertInitialBom);
+  return utf8.decode(QByteArrayView(text.data(), qsizetype(text.size())));
+}
 inline std::string ss(QStringView text) { return text.toString().toStdString(); }
 inline QStringList qsl(const Strings& texts) {
   QStringList out;

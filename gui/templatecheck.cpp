@@ -270,7 +270,7 @@ void TemplateCheck::finish(quint64 id, Outcome& outcome) {
 
   // By file, then by place, as the command line lists them.
   std::stable_sort(outcome.results.begin(), outcome.results.end(),
-                   [](const tpl::FileResult& a, const tpl::FileResult& b) { return a.file < b.file; });
+                   [](const tpl::FileResult& a, const tpl::FileResult& b) { return tpl::pathBefore(a.file, b.file); });
   int errors = 0, warnings = 0;
   QList<QTreeWidgetItem*> items;
   for (tpl::FileResult& r : outcome.results) {
