@@ -800,6 +800,23 @@ class TestLsp : public QObject {
     QVERIFY2(answer.contains(holds), answer.left(300).constData());
   }
 
+  // A request whose id is null, with a cancellation in the same breath: it
+  // is answered, and the request the cancellation names is cancelled.
+  void nullIdBesideACancellation() {
+    LanguageServer s;
+    s.handle(message({{"jsonrpc", "2.0"}, {"id", 1}, {"method", "initialize"}, {"params", QJsonObject{}}}));
+    const std::vector<Frame> frames{
+        {message({{"jsonrpc", "2.0"}, {"id", QJsonValue::Null}, {"method", "textDocument/nothing"}}), {}},
+        {message({{"jsonrpc", "2.0"}, {"id", 5}, {"method", "shutdown"}}), {}},
+        {message({{"jsonrpc", "2.0"}, {"method", "$/cancelRequest"}, {"params", QJsonObject{{"id", 5}}}}), {}}};
+    const std::vector<std::string> out = s.handle(frames);
+    QCOMPARE(out.size(), size_t(2));
+    QCOMPARE(parsed(out[0])["id"], QJsonValue(QJsonValue::Null));
+    QCOMPARE(errorCode(parsed(out[0])), int(kMethodNotFound));
+    QCOMPARE(parsed(out[1])["id"].toInt(), 5);
+    QCOMPARE(errorCode(parsed(out[1])), int(kRequestCancelled));
+  }
+
   // A half of a pair sent alone is one character, as the client counts it:
   // the places after it stay where the client has them.
   void halfAPairIsOneCharacter_data() {
