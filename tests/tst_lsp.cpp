@@ -866,14 +866,15 @@ class TestLsp : public QObject {
     QFETCH(QString, word);
     LanguageServer s;
     s.handle(message({{"jsonrpc", "2.0"}, {"id", 1}, {"method", "initialize"}, {"params", QJsonObject{}}}));
-    s.handle(message({{"jsonrpc", "2.0"},
-                      {"method", "textDocument/didOpen"},
-                      {"params", QJsonObject{{"textDocument", QJsonObject{{"uri", "untitled:x"}, {"sample", sample}}}}}}));
-    const auto out = s.handle(
+    s.handle(
         message({{"jsonrpc", "2.0"},
-                 {"id", 2},
-                 {"method", "textDocument/completion"},
-                 {"params", QJsonObject{{"textDocument", doc("untitled:x")}, {"position", at(0, int(sample.size()))}}}}));
+                 {"method", "textDocument/didOpen"},
+                 {"params", QJsonObject{{"textDocument", QJsonObject{{"uri", "untitled:x"}, {"text", sample}}}}}}));
+    const auto out = s.handle(message(
+        {{"jsonrpc", "2.0"},
+         {"id", 2},
+         {"method", "textDocument/completion"},
+         {"params", QJsonObject{{"textDocument", doc("untitled:x")}, {"position", at(0, int(sample.size()))}}}}));
     const QJsonObject answered = parsed(out.back());
     const QJsonArray items = answered["result"]["items"].toArray();
     QVERIFY(!items.isEmpty());
