@@ -7,7 +7,7 @@
 
 #include "core/headless.h"
 #include "core/platform.h"
-#include "core/server/letters.h"
+#include "core/letters.h"
 #include "core/text.h"
 
 namespace zt::lsp {
