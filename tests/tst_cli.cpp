@@ -6,6 +6,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <cerrno>
@@ -19,6 +20,7 @@
 #include "core/inputrules.h"
 #include "core/pagetable.h"
 #include "core/platform.h"
+#include "core/template/checker.h"
 #include "gui/qtext.h"
 
 namespace {
@@ -337,6 +339,11 @@ class TestCli : public QObject {
     QVERIFY(h.out.contains("--lf"));
     QVERIFY(h.out.contains("Exit codes"));
     QVERIFY(h.out.simplified().contains("Set twice, the last value counts."));  // wrapped
+    // Every check's line: its name, a blank, its severity, even for a name
+    // as long as its column.
+    for (const zt::tpl::CheckInfo& c : zt::tpl::checks())
+      QVERIFY2(QRegularExpression(QStringLiteral("\\n  %1 +(error|warning) ").arg(c.name)).match(h.out).hasMatch(),
+               c.name);
     const Run v = cli({"--version"});
     QCOMPARE(v.code, 0);
     QVERIFY(v.out.startsWith("zorvan-tags 1."));
