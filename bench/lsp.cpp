@@ -16,12 +16,17 @@
 // in the same run: in process (tpl::checkText, the text checked and the
 // findings located) and as zorvan-tags --check FILE.
 //
-// Usage: bench-lsp [TIMES] [--keep DIR] [--server EXE]
+// With --wasm, the WebAssembly server (node zorvan-tags.js --lsp) takes
+// its turns beside them, and its completion and hover are set against the
+// native server's in the same run.
+//
+// Usage: bench-lsp [TIMES] [--keep DIR] [--server EXE] [--wasm JS]
 //   TIMES  of each request, default 1000
 //   --keep   writes the page and its includes to DIR (which must not exist)
 //            and leaves them there, to run a server on by hand
 //   --server runs EXE --lsp instead of the zorvan-tags built with it, to
 //            set two builds side by side
+//   --wasm   runs node JS --lsp too (JS: build-wasm/zorvan-tags.js)
 #include <fcntl.h>
 #include <sched.h>
 #include <signal.h>
@@ -164,7 +169,8 @@ class Server {
     std::vector<char*> argv{const_cast<char*>(exe)};
     for (const char* a : args) argv.push_back(const_cast<char*>(a));
     argv.push_back(nullptr);
-    if (posix_spawn(&pid_, exe, &actions, nullptr, argv.data(), environ)) die("cannot start a server");
+    // A name without a slash (node) is looked for on PATH.
+    if (posix_spawnp(&pid_, exe, &actions, nullptr, argv.data(), environ)) die("cannot start a server");
     posix_spawn_file_actions_destroy(&actions);
     ::close(toChild[0]);
     ::close(fromChild[1]);
@@ -336,16 +342,20 @@ int main(int argc, char** argv) {
   int times = 1000;
   std::string keep;
   std::string serverExe = ZORVAN_TAGS_EXE;
+  std::string wasmJs;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--keep" && i + 1 < argc) {
       keep = argv[++i];
     } else if (a == "--server" && i + 1 < argc) {
       serverExe = argv[++i];
+    } else if (a == "--wasm" && i + 1 < argc) {
+      wasmJs = argv[++i];
     } else if (std::atoi(a.c_str()) >= kBlocks) {
       times = std::atoi(a.c_str());
     } else {
-      std::fprintf(stderr, "usage: bench-lsp [TIMES] [--keep DIR] [--server EXE]   (TIMES at least %d)\n", kBlocks);
+      std::fprintf(stderr, "usage: bench-lsp [TIMES] [--keep DIR] [--server EXE] [--wasm JS]   (TIMES at least %d)\n",
+                   kBlocks);
       return 2;
     }
   }
@@ -412,6 +422,7 @@ int main(int argc, char** argv) {
   struct Result {
     const char* placement;
     std::vector<double> completion[2], hover[2], edit[2];  // the server's, the floor's
+    std::vector<double> wasmCompletion, wasmHover;         // the WebAssembly server's, with --wasm
   };
   std::vector<Result> results;
   bool first = true;
@@ -425,8 +436,13 @@ int main(int argc, char** argv) {
     // The servers take the placement on as they start.
     Run real("zorvan-tags --lsp", server, {"--lsp"});
     Run floor("floor", ZORVAN_LSP_FLOOR_EXE, {});
+    std::unique_ptr<Run> wasm;
+    if (!wasmJs.empty())
+      wasm =
+          std::make_unique<Run>("node zorvan-tags.js --lsp", "node", std::vector<const char*>{wasmJs.c_str(), "--lsp"});
     const Json diagnostics = open(real, page.text, places);
     open(floor, page.text, places);
+    if (wasm && open(*wasm, page.text, places) != diagnostics) die("the WebAssembly server's diagnostics differ");
     if (checked.findings.size() != diagnostics.size()) die("the server and the checker disagree");
 
     if (first) {
@@ -453,11 +469,13 @@ int main(int argc, char** argv) {
     // the server alone would meet the moments other work takes the core.
     for (int b = 0; b < kBlocks; ++b) {
       for (int i = b * times / kBlocks; i < (b + 1) * times / kBlocks; ++i) {
-        for (Run* r : i % 2 ? std::vector<Run*>{&floor, &real} : std::vector<Run*>{&real, &floor}) {
+        std::vector<Run*> turn = i % 2 ? std::vector<Run*>{&floor, &real} : std::vector<Run*>{&real, &floor};
+        if (wasm) turn.insert(turn.begin() + (i % 3 == 0 ? 0 : 2), wasm.get());
+        for (Run* r : turn) {
           request(*r, r->completion, "textDocument/completion", completeParams);
           request(*r, r->hover, "textDocument/hover", hoverParams);
           const Json d = edit(*r, places);
-          if (r == &real &&
+          if ((r == &real || r == wasm.get()) &&
               (number(at(d, "version")) != r->version || at(d, "diagnostics").size() != diagnostics.size()))
             die("an edit's diagnostics are not those of its text");
         }
@@ -467,7 +485,9 @@ int main(int argc, char** argv) {
     results.push_back({oneCore ? "one core" : "free",
                        {real.completion, floor.completion},
                        {real.hover, floor.hover},
-                       {real.edit, floor.edit}});
+                       {real.edit, floor.edit},
+                       wasm ? wasm->completion : std::vector<double>{},
+                       wasm ? wasm->hover : std::vector<double>{}});
   }
   if (sched_setaffinity(0, sizeof all, &all)) die("cannot set the CPU affinity");
   if (keep.empty()) std::filesystem::remove_all(dir);
@@ -483,6 +503,12 @@ int main(int argc, char** argv) {
     row("completion", r.completion);
     row("hover", r.hover);
     row("edit to its diagnostics", r.edit);
+    if (!r.wasmCompletion.empty()) {
+      std::printf("  %-24s %-18s p50 %7.3f ms  p99 %7.3f ms\n", "completion", "WebAssembly",
+                  percentile(r.wasmCompletion, 50), percentile(r.wasmCompletion, 99));
+      std::printf("  %-24s %-18s p50 %7.3f ms  p99 %7.3f ms\n", "hover", "WebAssembly", percentile(r.wasmHover, 50),
+                  percentile(r.wasmHover, 99));
+    }
   }
   std::printf(
       "checker on the same text: in process (checkText) median of %zu %.3f ms; zorvan-tags --check FILE median of "
@@ -500,6 +526,14 @@ int main(int argc, char** argv) {
         "p99 %s); against zorvan-tags --check p50 %.3f, p99 %.3f times (target <= 1: p50 %s, p99 %s)\n",
         r.placement, e50 / checkIn, e99 / checkIn, holds(e50 <= checkIn), holds(e99 <= checkIn), e50 / checkOut,
         e99 / checkOut, holds(e50 <= checkOut), holds(e99 <= checkOut));
+    if (!r.wasmCompletion.empty()) {
+      const double wc = percentile(r.wasmCompletion, 99) / percentile(r.completion[0], 99);
+      const double wh = percentile(r.wasmHover, 99) / percentile(r.hover[0], 99);
+      std::printf(
+          "LSP %s: the WebAssembly server under Node: completion p99 %.2f times the native server's (target <= 3: "
+          "%s); hover p99 %.2f times (target <= 3: %s)\n",
+          r.placement, wc, holds(wc <= 3), wh, holds(wh <= 3));
+    }
   }
   return 0;
 }
