@@ -13,5 +13,6 @@ runs=${RUNS:-20}
 bash bench/startup.sh 15
 build/bench/bench-check 5
 build/bench/bench-growth
-build/bench/bench-lsp 1000
+# With the WebAssembly build there (bash scripts/cross.sh wasm), its server too.
+build/bench/bench-lsp 1000 $([ -f build-wasm/zorvan-tags.js ] && echo --wasm build-wasm/zorvan-tags.js)
 exec xvfb-run -a -s "-screen 0 1024x768x24 -noreset" bash bench/under-x.sh "$runs"
