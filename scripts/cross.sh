@@ -7,7 +7,7 @@
 #   wasm     build-wasm/zorvan-tags.js (+ .wasm): the command line, run by
 #            Node; build-wasm/zorvan-engine.js (+ .wasm): the module for
 #            JavaScript, in Node, a page or a web worker.
-# Sourced by scripts/test.sh --cross too, which runs it once for each.
+# scripts/test.sh --cross runs both, then tests the programs.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 source scripts/packages.sh
@@ -46,10 +46,8 @@ cross_wasm() {
   cmake --build build-wasm --target zorvan-tags zorvan-engine
 }
 
-if [ "${BASH_SOURCE[0]}" = "$0" ]; then
-  case "${1:-}" in
-    windows) cross_windows ;;
-    wasm) cross_wasm ;;
-    *) echo "usage: $0 windows|wasm" >&2; exit 2 ;;
-  esac
-fi
+case "${1:-}" in
+  windows) cross_windows ;;
+  wasm) cross_wasm ;;
+  *) echo "usage: $0 windows|wasm" >&2; exit 2 ;;
+esac
