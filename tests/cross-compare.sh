@@ -35,6 +35,10 @@ run() {  # run PROGRAM STDIN ARGS... > the three results in $work/run.*
   esac
   timeout 120 "${runner[@]}" "$program" "$@" <"$input" >"$work/run.out" 2>"$work/run.err"
   echo $? >"$work/run.code"
+  # The help names the program as it was started, which differs by platform.
+  if [ "$(head -c 7 "$work/run.out")" = "Usage: " ]; then
+    sed -i -E '1s/^Usage: .* \[options\]/Usage: zorvan-tags [options]/' "$work/run.out"
+  fi
 }
 
 commands=0 differences=0
