@@ -1,19 +1,15 @@
 // With no argument the window opens; with arguments the command line runs,
-// without a window or a display.
+// without a window, a display or any Qt application object.
 #include <QApplication>
 
 #include "core/cli.h"
+#include "core/platform.h"
 #include "gui/mainwindow.h"
 
 int main(int argc, char** argv) {
-  if (argc > 1) {
-    QCoreApplication app(argc, argv);
-    QByteArray out, err;
-    // From argv itself: arguments() would have turned bytes that are no
-    // UTF-8 into U+FFFD.
-    const int code = zt::runCommandLine(argc, argv, out, err);
-    return zt::deliver(code, out, err, stdout, stderr);
-  }
+  // The arguments' own bytes, not QCoreApplication::arguments(): a byte
+  // that is no UTF-8 is refused rather than turned into U+FFFD.
+  if (argc > 1) return zt::runProgram(zt::programArguments(argc, argv));
   QApplication app(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("zorvan-tags"));
   zt::setupApplication();

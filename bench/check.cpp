@@ -1,5 +1,6 @@
 // Times the template checker over a tree of templates against the floor of
-// reading and decoding the same files, in the same run, on the same cores.
+// reading the same files and decoding them to the engine's form (UTF-8
+// validated, GBK decoded), in the same run, on the same cores.
 //
 // The tree is made in a temporary folder from the generators' own texts:
 // every text that checks clean where it belongs (alone, or a loop with its
@@ -12,47 +13,68 @@
 // Usage: bench-check [ROUNDS] [--keep DIR]
 //   ROUNDS  rounds of each, alternating (default 5); medians are printed
 //   --keep  writes the tree to DIR (which must not exist) and leaves it there
+#include <iconv.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QElapsedTimer>
-#include <QFile>
-#include <QFileInfo>
-#include <QProcess>
-#include <QStringEncoder>
-#include <QTemporaryDir>
-#include <QThread>
-#include <QThreadPool>
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <random>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "bench/pieces.h"
 #include "core/template/checker.h"
 #include "core/template/files.h"
 
 using namespace zt;
+namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kPages = 2000;             // and the files they include, four a folder
-constexpr qsizetype kMeanChars = 21000;  // about 50 MB over the tree
+constexpr int kPages = 2000;                  // and the files they include, four a folder
+constexpr std::ptrdiff_t kMeanBytes = 21000;  // about 50 MB over the tree
+
+[[noreturn]] void die(const std::string& why) {
+  std::fprintf(stderr, "bench-check: %s\n", why.c_str());
+  std::exit(2);
+}
+
+// The text in GBK, as the host's iconv writes it; false when GBK has no
+// character for some of it.
+bool toGbk(const std::string& text, std::string& out) {
+  const iconv_t cd = iconv_open("GBK", "UTF-8");
+  if (cd == iconv_t(-1)) return false;
+  out.assign(text.size() * 2 + 16, '\0');
+  char* in = const_cast<char*>(text.data());
+  char* to = out.data();
+  size_t inLeft = text.size(), outLeft = out.size();
+  const bool done = iconv(cd, &in, &inLeft, &to, &outLeft) != size_t(-1) && inLeft == 0;
+  iconv_close(cd);
+  out.resize(out.size() - outLeft);
+  return done;
+}
 
 // ---- the tree ----------------------------------------------------------------
 
 class TreeMaker {
  public:
-  TreeMaker(const bench::Pieces& pieces, const QString& root) : p_(pieces), root_(root) {}
+  TreeMaker(const bench::Pieces& pieces, const std::string& root) : p_(pieces), root_(root) {}
 
   struct Made {
     int files = 0;
-    qint64 bytes = 0;
+    std::int64_t bytes = 0;
     int gbk = 0;
     int folders = 0;
-    int faulty = 0;                // files given at least one fault
-    QSet<QString> expectFindings;  // those files, by path
+    int faulty = 0;                        // files given at least one fault
+    std::set<std::string> expectFindings;  // those files, by path
   };
 
   Made make() {
@@ -61,29 +83,27 @@ class TreeMaker {
     static const char* const kParts[] = {"index", "list", "show", "page", "search", "message", "about"};
     for (int i = 0; i < kPages; ++i) {
       // Nested folders: site/section, site/section/part, site/section/part/old.
-      QString folder = QStringLiteral("%1/%2/section%3").arg(root_, QLatin1String(kSites[i % 4])).arg(i / 4 % 6);
-      if (i / 24 % 3) folder += QStringLiteral("/part%1").arg(i / 72 % 2);
-      if (i / 24 % 3 == 2) folder += QStringLiteral("/old");
-      if (!QDir().mkpath(folder)) qFatal("cannot make %s", qPrintable(folder));
-      if (!folders_.contains(folder)) {
-        folders_.insert(folder);
+      std::string folder = root_ + "/" + kSites[i % 4] + "/section" + std::to_string(i / 4 % 6);
+      if (i / 24 % 3) folder += "/part" + std::to_string(i / 72 % 2);
+      if (i / 24 % 3 == 2) folder += "/old";
+      std::error_code ec;
+      fs::create_directories(folder, ec);
+      if (ec) die("cannot make " + folder);
+      if (folders_.insert(folder).second) {
         ++m.folders;
         writeIncludes(folder, m);
       }
-      const QString path = QStringLiteral("%1/%2_%3.html").arg(folder, QLatin1String(kParts[i % 7])).arg(i);
+      const std::string path = folder + "/" + kParts[i % 7] + "_" + std::to_string(i) + ".html";
       bool faulty = false;
-      QString text = page(faulty);
-      QByteArray bytes;
+      const std::string text = page(faulty);
+      std::string bytes;
       if (i % 97 == 13) {
-        bytes = text.toUtf8() + "\xFF\xFE not a template\n";  // neither UTF-8 nor GBK
+        bytes = text + "\xFF\xFE not a template\n";  // neither UTF-8 nor GBK
         faulty = true;
-      } else if (i % 4 == 1) {
-        QStringEncoder gbk("GBK");
-        bytes = gbk.encode(text);
-        if (gbk.hasError()) bytes = text.toUtf8();
-        else ++m.gbk;
+      } else if (i % 4 == 1 && toGbk(text, bytes)) {
+        ++m.gbk;
       } else {
-        bytes = text.toUtf8();
+        bytes = text;
       }
       write(path, bytes, m);
       if (faulty) {
@@ -101,83 +121,81 @@ class TreeMaker {
   }
   int below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng_); }
 
-  void write(const QString& path, const QByteArray& bytes, Made& m) {
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) qFatal("cannot write %s", qPrintable(path));
+  void write(const std::string& path, const std::string& bytes, Made& m) {
+    std::ofstream f(path, std::ios::binary);
+    if (!f.write(bytes.data(), std::streamsize(bytes.size())) || !f.flush()) die("cannot write " + path);
     ++m.files;
-    m.bytes += bytes.size();
+    m.bytes += std::int64_t(bytes.size());
   }
 
   // The files the pages include, in every folder, so that no include is missing.
-  void writeIncludes(const QString& folder, Made& m) {
-    for (const char* name : {"head.html", "footer.html", "left.html", "right.html"}) {
-      QString text = QStringLiteral("<div class=\"%1\">\n").arg(QLatin1String(name).chopped(5));
-      for (int k = 0; k < 3; ++k) text += pick(p_.body).whole() + u'\n';
-      text += QStringLiteral("</div>\n");
-      write(folder + u'/' + QLatin1String(name), text.toUtf8(), m);
+  void writeIncludes(const std::string& folder, Made& m) {
+    for (const std::string name : {"head", "footer", "left", "right"}) {
+      std::string text = "<div class=\"" + name + "\">\n";
+      for (int k = 0; k < 3; ++k) text += pick(p_.body).whole() + '\n';
+      text += "</div>\n";
+      write(folder + "/" + name + ".html", text, m);
     }
   }
 
   // A block, sometimes with another block inside.
-  QString block(int depth) {
+  std::string block(int depth) {
     const bench::Unit& u = pick(p_.blocks);
-    if (depth < 2 && below(4) == 0) return u.open + u.body + block(depth + 1) + u'\n' + u.close;
+    if (depth < 2 && below(4) == 0) return u.open + u.body + block(depth + 1) + '\n' + u.close;
     return u.whole();
   }
 
   // One fault made from the generators' texts. Kind 0 leaves a loop open and
   // kind 1 is a stray end tag: a page never has both, as the one would close
   // the other.
-  QString fault(int kind) { return bench::faultOf(pick(p_.blocks), kind); }
+  std::string fault(int kind) { return bench::faultOf(pick(p_.blocks), kind); }
 
-  // An HTML page of about kMeanChars characters, most a good deal smaller.
-  QString page(bool& faulty) {
-    std::exponential_distribution<double> size(1.0 / double(kMeanChars));
-    const qsizetype target = qBound<qsizetype>(1500, qsizetype(size(rng_)), 20 * kMeanChars);
-    QString s = QStringLiteral("<!DOCTYPE html>\n<html lang=\"zh-CN\">\n<head>\n<meta charset=\"utf-8\">\n");
-    s += QStringLiteral("<style>\n%1</style>\n").arg(QLatin1String(bench::kCss));
-    for (int k = below(4); k >= 0; --k) s += pick(p_.head).whole() + u'\n';
-    s += QStringLiteral("<script>\n%1</script>\n</head>\n<body>\n{include=\"head.html\"}\n")
-             .arg(QLatin1String(bench::kScript));
+  // An HTML page of about kMeanBytes bytes, most a good deal smaller.
+  std::string page(bool& faulty) {
+    std::exponential_distribution<double> size(1.0 / double(kMeanBytes));
+    const auto target = std::clamp<std::ptrdiff_t>(std::ptrdiff_t(size(rng_)), 1500, 20 * kMeanBytes);
+    std::string s = "<!DOCTYPE html>\n<html lang=\"zh-CN\">\n<head>\n<meta charset=\"utf-8\">\n";
+    s += std::string("<style>\n") + bench::kCss + "</style>\n";
+    for (int k = below(4); k >= 0; --k) s += pick(p_.head).whole() + '\n';
+    s += std::string("<script>\n") + bench::kScript + "</script>\n</head>\n<body>\n{include=\"head.html\"}\n";
     const int faults = below(10) == 0 ? 1 + below(3) : 0;
-    std::vector<std::pair<qsizetype, int>> faultAt;  // where, which kind
-    for (int k = 0; k < faults; ++k)
-      faultAt.push_back({qsizetype(below(int(target))), k == 0 ? below(6) : 2 + below(4)});
+    std::vector<std::pair<std::ptrdiff_t, int>> faultAt;  // where, which kind
+    for (int k = 0; k < faults; ++k) faultAt.push_back({below(int(target)), k == 0 ? below(6) : 2 + below(4)});
     int depth = 0, section = 0;
-    while (s.size() < target) {
+    while (std::ptrdiff_t(s.size()) < target) {
       if (depth < 4 && below(3) == 0) {
-        s += QStringLiteral("<div class=\"box b%1\">\n").arg(section++);
+        s += "<div class=\"box b" + std::to_string(section++) + "\">\n";
         ++depth;
       } else if (depth > 0 && below(4) == 0) {
-        s += QStringLiteral("</div>\n");
+        s += "</div>\n";
         --depth;
       }
       for (auto it = faultAt.begin(); it != faultAt.end();)
-        if (it->first <= s.size()) {
-          s += fault(it->second) + u'\n';
+        if (it->first <= std::ptrdiff_t(s.size())) {
+          s += fault(it->second) + '\n';
           it = faultAt.erase(it);
           faulty = true;
         } else {
           ++it;
         }
-      s += QStringLiteral("<ul class=\"list\">\n");
+      s += "<ul class=\"list\">\n";
       s += below(3) == 0 ? pick(p_.body).whole() : block(0);
-      s += QStringLiteral("\n</ul>\n");
-      if (below(8) == 0) s += QStringLiteral("<script>\n%1</script>\n").arg(QLatin1String(bench::kScript));
+      s += "\n</ul>\n";
+      if (below(8) == 0) s += std::string("<script>\n") + bench::kScript + "</script>\n";
     }
-    for (; depth > 0; --depth) s += QStringLiteral("</div>\n");
+    for (; depth > 0; --depth) s += "</div>\n";
     for (const auto& f : faultAt) {
-      s += fault(f.second) + u'\n';
+      s += fault(f.second) + '\n';
       faulty = true;
     }
-    if (below(2) == 0) s += QStringLiteral("{include=\"left.html\"}\n{include=\"right.html\"}\n");
-    s += QStringLiteral("{include=\"footer.html\"}\n</body>\n</html>\n");
+    if (below(2) == 0) s += "{include=\"left.html\"}\n{include=\"right.html\"}\n";
+    s += "{include=\"footer.html\"}\n</body>\n</html>\n";
     return s;
   }
 
   const bench::Pieces& p_;
-  QString root_;
-  QSet<QString> folders_;
+  std::string root_;
+  std::set<std::string> folders_;
   std::mt19937 rng_{20261212};
 };
 
@@ -189,6 +207,10 @@ double cpuSeconds() {
   return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
+double msSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
 struct Timing {
   double ms = 0;     // wall time
   double cpuMs = 0;  // CPU time of every thread
@@ -198,10 +220,9 @@ struct Timing {
 template <class F>
 Timing timed(F&& f) {
   const double cpu0 = cpuSeconds();
-  QElapsedTimer t;
-  t.start();
+  const auto start = std::chrono::steady_clock::now();
   f();
-  const double ms = double(t.nsecsElapsed()) / 1e6;
+  const double ms = msSince(start);
   return {ms, (cpuSeconds() - cpu0) * 1000};
 }
 
@@ -210,50 +231,67 @@ double median(std::vector<double> v) {
   return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
 }
 
-// The floor: every file read and decoded, on the threads checkFiles uses.
-qint64 readAll(const std::vector<tpl::FileJob>& jobs) {
+int cores() { return std::max(1, int(std::thread::hardware_concurrency())); }
+
+// The floor: every file read as checkFile reads it and decoded to the
+// engine's UTF-8, on as many threads as checkFiles uses.
+std::int64_t readAll(const std::vector<tpl::FileJob>& jobs) {
   const int total = int(jobs.size());
   std::atomic<int> next{0};
-  std::atomic<qint64> chars{0};
+  std::atomic<std::int64_t> bytes{0};
   auto work = [&] {
     for (int i = next++; i < total; i = next++) {
-      QFile f(jobs[size_t(i)].path);
-      if (!f.open(QIODevice::ReadOnly)) continue;
-      chars += tpl::decodeTemplate(f.readAll()).text.size();
+      std::FILE* f = std::fopen(tpl::filePath(jobs[size_t(i)].path).c_str(), "rb");
+      if (!f) continue;
+      std::string data, why;
+      if (tpl::readTemplate(f, data, why)) bytes += std::int64_t(tpl::decodeTemplate(std::move(data)).text.size());
+      std::fclose(f);
     }
   };
-  const int threads = qMin(total, qMax(1, QThread::idealThreadCount()));
-  QThreadPool pool;
-  pool.setMaxThreadCount(threads);
-  for (int t = 0; t < threads; ++t) pool.start(work);
-  pool.waitForDone();
-  return chars;
+  std::vector<std::thread> helpers;
+  for (int t = 1; t < std::min(total, cores()); ++t) helpers.emplace_back(work);
+  work();
+  for (std::thread& t : helpers) t.join();
+  return bytes;
 }
+
+// A folder of its own under the system's temporary folder, removed at the end.
+struct TemporaryFolder {
+  std::string path;
+  TemporaryFolder() {
+    std::string pattern = (fs::temp_directory_path() / "bench-check-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) die("cannot make a temporary folder");
+    path = pattern;
+  }
+  ~TemporaryFolder() {
+    std::error_code ec;
+    fs::remove_all(path, ec);
+  }
+};
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
   int rounds = 5;
-  QString keep;
+  std::string keep;
   for (int i = 1; i < argc; ++i) {
-    const QString a = QString::fromLocal8Bit(argv[i]);
-    if (a == u"--keep" && i + 1 < argc) keep = QString::fromLocal8Bit(argv[++i]);
-    else if (a.toInt() > 0) rounds = a.toInt();
+    const std::string a = argv[i];
+    if (a == "--keep" && i + 1 < argc) keep = argv[++i];
+    else if (std::atoi(a.c_str()) > 0) rounds = std::atoi(a.c_str());
     else {
       std::fprintf(stderr, "usage: bench-check [ROUNDS] [--keep DIR]\n");
       return 2;
     }
   }
-  QTemporaryDir temp;
-  if (!keep.isEmpty() && QFileInfo::exists(keep)) {
-    std::fprintf(stderr, "bench-check: %s is there already\n", qPrintable(keep));
+  std::error_code ec;
+  if (!keep.empty() && fs::exists(keep, ec)) {
+    std::fprintf(stderr, "bench-check: %s is there already\n", keep.c_str());
     return 2;
   }
-  const QString root = keep.isEmpty() ? temp.path() + QStringLiteral("/templates") : keep;
+  const TemporaryFolder temp;
+  const std::string root = keep.empty() ? temp.path + "/templates" : keep;
 
-  QElapsedTimer made;
-  made.start();
+  const auto made = std::chrono::steady_clock::now();
   const bench::Pieces pieces = bench::generatorPieces();
   if (pieces.head.empty() || pieces.body.empty() || pieces.blocks.empty()) {
     std::fprintf(stderr, "bench-check: the generators gave no pieces that check clean\n");
@@ -264,19 +302,19 @@ int main(int argc, char** argv) {
       "tree: %d files (%d GBK, %d with faults), %.1f MB, %d folders, from %zu head, %zu body and %zu "
       "block pieces, made in %.1f s\n",
       tree.files, tree.gbk, tree.faulty, double(tree.bytes) / 1e6, tree.folders, pieces.head.size(), pieces.body.size(),
-      pieces.blocks.size(), double(made.elapsed()) / 1000);
+      pieces.blocks.size(), msSince(made) / 1000);
 
-  QStringList files;
-  QString why;
+  Strings files;
+  std::string why;
   if (!tpl::templateFiles(root, files, why)) {
-    std::fprintf(stderr, "bench-check: %s\n", qPrintable(why));
+    std::fprintf(stderr, "bench-check: %s\n", why.c_str());
     return 1;
   }
   std::vector<tpl::FileJob> jobs;
-  for (const QString& f : files) jobs.push_back({f, f});
+  for (const std::string& f : files) jobs.push_back({f, f});
 
   // Once each beforehand, so that every round finds the files in the cache.
-  const qint64 chars = readAll(jobs);
+  const std::int64_t decoded = readAll(jobs);  // bytes of UTF-8
   int findings = -1, withFindings = 0, unexpected = 0;
   {
     const std::vector<tpl::FileResult> results = tpl::checkFiles(jobs, {}, {});
@@ -295,7 +333,7 @@ int main(int argc, char** argv) {
   std::vector<double> floorMs, checkMs, floorCpu, checkCpu, floorCores, checkCores;
   bool steady = true;
   for (int r = 0; r < rounds; ++r) {
-    const Timing f = timed([&] { steady = readAll(jobs) == chars && steady; });
+    const Timing f = timed([&] { steady = readAll(jobs) == decoded && steady; });
     floorMs.push_back(f.ms);
     floorCpu.push_back(f.cpuMs);
     floorCores.push_back(f.cores());
@@ -314,25 +352,28 @@ int main(int argc, char** argv) {
   }
 
 #ifdef ZORVAN_TAGS_EXE
-  if (QFileInfo::exists(QStringLiteral(ZORVAN_TAGS_EXE))) {
-    QProcess p;
-    p.setStandardOutputFile(QProcess::nullDevice());
-    QElapsedTimer t;
-    t.start();
-    p.start(QStringLiteral(ZORVAN_TAGS_EXE), {QStringLiteral("--check"), root});
-    p.waitForFinished(-1);
-    std::printf("zorvan-tags --check on the tree, once: %.1f ms, exit code %d (%s)\n", double(t.nsecsElapsed()) / 1e6,
-                p.exitCode(), p.readAllStandardError().trimmed().constData());
+  if (fs::exists(ZORVAN_TAGS_EXE, ec)) {
+    // Its findings to nowhere, its summary on standard error kept.
+    const std::string command = std::string("'") + ZORVAN_TAGS_EXE + "' --check '" + root + "' 2>&1 >/dev/null";
+    const auto start = std::chrono::steady_clock::now();
+    std::FILE* p = popen(command.c_str(), "r");
+    std::string summary;
+    char buffer[4096];
+    for (size_t n; p && (n = std::fread(buffer, 1, sizeof buffer, p)) > 0;) summary.append(buffer, n);
+    const int status = p ? pclose(p) : -1;
+    while (!summary.empty() && (summary.back() == '\n' || summary.back() == ' ')) summary.pop_back();
+    std::printf("zorvan-tags --check on the tree, once: %.1f ms, exit code %d (%s)\n", msSince(start),
+                WIFEXITED(status) ? WEXITSTATUS(status) : -1, summary.c_str());
   }
 #endif
 
   const double fm = median(floorMs), cm = median(checkMs), fc = median(floorCpu), cc = median(checkCpu);
   std::printf(
-      "CHECK %d files, %.1f MB, %d threads (%d cores): median of %d, floor (read + decode) %.1f ms at %.2f "
+      "CHECK %d files, %.1f MB, %d threads (%d cores): median of %d, floor (read + decode to UTF-8) %.1f ms at %.2f "
       "cores busy, checker %.1f ms at %.2f cores busy, ratio %.2f (target <= 2); CPU time: floor %.1f ms, checker "
       "%.1f ms, ratio %.2f; %d findings%s\n",
-      int(jobs.size()), double(tree.bytes) / 1e6, qMin(int(jobs.size()), QThread::idealThreadCount()),
-      QThread::idealThreadCount(), rounds, fm, median(floorCores), cm, median(checkCores), cm / fm, fc, cc, cc / fc,
-      findings, steady ? ", the same every round" : ", NOT the same every round");
+      int(jobs.size()), double(tree.bytes) / 1e6, std::min(int(jobs.size()), cores()), cores(), rounds, fm,
+      median(floorCores), cm, median(checkCores), cm / fm, fc, cc, cc / fc, findings,
+      steady ? ", the same every round" : ", NOT the same every round");
   return steady && findings > 0 && unexpected == 0 ? 0 : 1;
 }

@@ -26,27 +26,26 @@
 #include <sched.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <QCoreApplication>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QTemporaryDir>
-#include <QUrl>
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <random>
+#include <string>
+#include <string_view>
 
 #include "bench/pieces.h"
+#include "core/server/document.h"
 #include "core/server/framing.h"
 #include "core/template/files.h"
 #include "core/text.h"
@@ -55,6 +54,7 @@ extern char** environ;
 
 using namespace zt;
 using Clock = std::chrono::steady_clock;
+using Json = nlohmann::json;
 
 namespace {
 
@@ -62,8 +62,8 @@ constexpr int kLines = 10000;
 constexpr int kMarkLine = 9000;  // where the loop the requests go to stands
 constexpr int kBlocks = 10;      // the checker is timed between these
 
-[[noreturn]] void die(const char* what) {
-  std::fprintf(stderr, "bench-lsp: %s\n", what);
+[[noreturn]] void die(const std::string& what) {
+  std::fprintf(stderr, "bench-lsp: %s\n", what.c_str());
   std::exit(1);
 }
 
@@ -72,17 +72,17 @@ double msSince(Clock::time_point t) { return std::chrono::duration<double, std::
 // ---- the template -------------------------------------------------------------
 
 struct Page {
-  QString text;
-  qsizetype complete = -1;  // just after {$ of a field in the loop
-  qsizetype hover = -1;     // on that field's key
-  qsizetype edit = -1;      // in the text of a line beside it
+  std::string text;
+  std::ptrdiff_t complete = -1;  // just after {$ of a field in the loop
+  std::ptrdiff_t hover = -1;     // on that field's key
+  std::ptrdiff_t edit = -1;      // in the text of a line beside it
 };
 
 // Line breaks in a text as the server counts them: LF, CR LF, a bare CR.
-int breaks(QStringView s) {
+int breaks(std::string_view s) {
   int n = 0;
-  for (qsizetype i = 0; i < s.size(); ++i)
-    if (s[i] == u'\n' || (s[i] == u'\r' && (i + 1 == s.size() || s[i + 1] != u'\n'))) ++n;
+  for (size_t i = 0; i < s.size(); ++i)
+    if (s[i] == '\n' || (s[i] == '\r' && (i + 1 == s.size() || s[i + 1] != '\n'))) ++n;
   return n;
 }
 
@@ -91,20 +91,19 @@ Page makePage(const bench::Pieces& p) {
   auto below = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
   auto pick = [&](const std::vector<bench::Unit>& v) -> const bench::Unit& { return v[size_t(below(int(v.size())))]; };
   Page page;
-  QString& s = page.text;
+  std::string& s = page.text;
   int lines = 0;
-  auto add = [&](const QString& t) {
+  auto add = [&](const std::string& t) {
     s += t;
     lines += breaks(t);
   };
-  add(QStringLiteral("<!DOCTYPE html>\n<html lang=\"zh-CN\">\n<head>\n<meta charset=\"utf-8\">\n"));
-  add(QStringLiteral("<style>\n%1</style>\n").arg(QLatin1String(bench::kCss)));
-  for (int k = 0; k < 4; ++k) add(pick(p.head).whole() + u'\n');
-  add(QStringLiteral("<script>\n%1</script>\n</head>\n<body>\n{include=\"head.html\"}\n")
-          .arg(QLatin1String(bench::kScript)));
-  std::function<QString(int)> block = [&](int depth) {
+  add("<!DOCTYPE html>\n<html lang=\"zh-CN\">\n<head>\n<meta charset=\"utf-8\">\n");
+  add(concat({"<style>\n", bench::kCss, "</style>\n"}));
+  for (int k = 0; k < 4; ++k) add(pick(p.head).whole() + "\n");
+  add(concat({"<script>\n", bench::kScript, "</script>\n</head>\n<body>\n{include=\"head.html\"}\n"}));
+  std::function<std::string(int)> block = [&](int depth) {
     const bench::Unit& u = pick(p.blocks);
-    if (depth < 2 && below(4) == 0) return u.open + u.body + block(depth + 1) + u'\n' + u.close;
+    if (depth < 2 && below(4) == 0) return u.open + u.body + block(depth + 1) + "\n" + u.close;
     return u.whole();
   };
   int depth = 0, section = 0, nextFault = 400;
@@ -112,42 +111,42 @@ Page makePage(const bench::Pieces& p) {
     if (page.complete < 0 && lines >= kMarkLine) {
       // The loop the requests go to, inside a loop of the generators'.
       const bench::Unit* outer = &pick(p.blocks);
-      while (!outer->open.startsWith(u"{loop")) outer = &pick(p.blocks);
-      const QString field = QStringLiteral("{$art['title']}");
-      const QString mark = QStringLiteral(
+      while (!startsWith(outer->open, "{loop")) outer = &pick(p.blocks);
+      const std::string field = "{$art['title']}";
+      const std::string mark =
           "<div class=\"news\">\n"
           "{loop table=\"article\" as=\"art\" limit=\"10\"}\n"
           "<li><a href=\"{$art['url']}\">{$art['title']}</a> <span>{$art['hits']}</span></li>\n"
           "<p class=\"more\">阅读全文</p>\n"
           "{/loop}\n"
-          "</div>\n");
-      const qsizetype at = s.size() + outer->open.size() + outer->body.size();
-      add(outer->open + outer->body + mark + outer->close + u'\n');
-      page.complete = s.indexOf(field, at) + 2;
+          "</div>\n";
+      const size_t at = s.size() + outer->open.size() + outer->body.size();
+      add(outer->open + outer->body + mark + outer->close + "\n");
+      page.complete = std::ptrdiff_t(s.find(field, at)) + 2;
       page.hover = page.complete + 6;  // on "title"
-      page.edit = s.indexOf(QStringLiteral("阅读全文"), at);
+      page.edit = std::ptrdiff_t(s.find("阅读全文", at));
     }
     if (depth < 4 && below(3) == 0) {
-      add(QStringLiteral("<div class=\"box b%1\">\n").arg(section++));
+      add(fill("<div class=\"box b%1\">\n", {std::to_string(section++)}));
       ++depth;
     } else if (depth > 0 && below(4) == 0) {
-      add(QStringLiteral("</div>\n"));
+      add("</div>\n");
       --depth;
     }
     // Faults now and then; a loop left open only after the marked one,
     // as it would take in everything after it.
     if (lines >= nextFault) {
-      add(bench::faultOf(pick(p.blocks), 1 + below(5)) + u'\n');
+      add(bench::faultOf(pick(p.blocks), 1 + below(5)) + "\n");
       nextFault += 600 + below(600);
     }
-    add(QStringLiteral("<ul class=\"list\">\n"));
+    add("<ul class=\"list\">\n");
     add(below(3) == 0 ? pick(p.body).whole() : block(0));
-    add(QStringLiteral("\n</ul>\n"));
-    if (below(8) == 0) add(QStringLiteral("<script>\n%1</script>\n").arg(QLatin1String(bench::kScript)));
+    add("\n</ul>\n");
+    if (below(8) == 0) add(concat({"<script>\n", bench::kScript, "</script>\n"}));
   }
-  for (; depth > 0; --depth) add(QStringLiteral("</div>\n"));
-  add(bench::faultOf(pick(p.blocks), 0) + u'\n');
-  add(QStringLiteral("{include=\"left.html\"}\n{include=\"footer.html\"}\n</body>\n</html>\n"));
+  for (; depth > 0; --depth) add("</div>\n");
+  add(bench::faultOf(pick(p.blocks), 0) + "\n");
+  add("{include=\"left.html\"}\n{include=\"footer.html\"}\n</body>\n</html>\n");
   return page;
 }
 
@@ -178,25 +177,25 @@ class Server {
     int status = 0;
     waitpid(pid_, &status, 0);
   }
-  void send(const QByteArray& framed) {
-    for (qsizetype done = 0; done < framed.size();) {
-      const ssize_t n = ::write(in_, framed.constData() + done, size_t(framed.size() - done));
+  void send(const std::string& framed) {
+    for (size_t done = 0; done < framed.size();) {
+      const ssize_t n = ::write(in_, framed.data() + done, framed.size() - done);
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) die("a server stopped reading");
-      done += n;
+      done += size_t(n);
     }
   }
   // The next message, as it came; blocks until it is whole.
-  QByteArray next() {
+  std::string next() {
     lsp::Frame f;
     while (!reader_.next(f)) {
       const ssize_t n = ::read(out_, buffer_, sizeof buffer_);
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) die("a server ended");
-      reader_.feed(buffer_, qsizetype(n));
+      reader_.feed(buffer_, std::ptrdiff_t(n));
     }
-    if (!f.error.isEmpty()) die(qPrintable(f.error));
-    return f.body;
+    if (!f.error.empty()) die(f.error);
+    return std::move(f.body);
   }
 
  private:
@@ -206,9 +205,20 @@ class Server {
   char buffer_[1 << 16];
 };
 
-QByteArray message(const QJsonObject& o) { return lsp::frame(QJsonDocument(o).toJson(QJsonDocument::Compact)); }
-QJsonObject parsed(const QByteArray& body) { return QJsonDocument::fromJson(body).object(); }
-QJsonObject position(int line, int character) { return {{"line", line}, {"character", character}}; }
+std::string message(const Json& o) { return lsp::frame(o.dump()); }
+Json parsed(const std::string& body) {
+  Json j = Json::parse(body, nullptr, false);
+  return j.is_object() ? j : Json::object();
+}
+Json position(int line, int character) { return {{"line", line}, {"character", character}}; }
+// A member of an answer, null where there is none.
+const Json& at(const Json& v, const char* name) {
+  static const Json none;
+  if (!v.is_object()) return none;
+  const auto it = v.find(name);
+  return it == v.end() ? none : *it;
+}
+int number(const Json& v) { return v.is_number_integer() ? v.get<int>() : -1; }
 
 // One server with the page open, and its timings.
 struct Run {
@@ -222,66 +232,63 @@ struct Run {
 };
 
 struct Places {
-  QString uri;
-  QJsonObject complete, hover, edit;
+  std::string uri;
+  Json complete, hover, edit;
 };
 
 // initialize, initialized, didOpen; the diagnostics of the open document.
-QJsonArray open(Run& r, const QString& text, const Places& at) {
-  const QJsonObject caps{
-      {"general", QJsonObject{{"positionEncodings", QJsonArray{"utf-16"}}}},
-      {"textDocument",
-       QJsonObject{{"completion", QJsonObject{{"completionItem", QJsonObject{{"snippetSupport", true}}}}},
-                   {"documentSymbol", QJsonObject{{"hierarchicalDocumentSymbolSupport", true}}}}}};
+Json open(Run& r, const std::string& text, const Places& places) {
+  const Json caps{{"general", {{"positionEncodings", {"utf-16"}}}},
+                  {"textDocument",
+                   {{"completion", {{"completionItem", {{"snippetSupport", true}}}}},
+                    {"documentSymbol", {{"hierarchicalDocumentSymbolSupport", true}}}}}};
   r.server->send(message({{"jsonrpc", "2.0"},
                           {"id", r.id},
                           {"method", "initialize"},
-                          {"params", QJsonObject{{"processId", int(getpid())}, {"capabilities", caps}}}}));
-  if (parsed(r.server->next()).value("id").toInt() != r.id++) die("no answer to initialize");
-  r.server->send(message({{"jsonrpc", "2.0"}, {"method", "initialized"}, {"params", QJsonObject{}}}));
+                          {"params", {{"processId", int(getpid())}, {"capabilities", caps}}}}));
+  if (number(at(parsed(r.server->next()), "id")) != r.id++) die("no answer to initialize");
+  r.server->send(message({{"jsonrpc", "2.0"}, {"method", "initialized"}, {"params", Json::object()}}));
   r.server->send(message(
       {{"jsonrpc", "2.0"},
        {"method", "textDocument/didOpen"},
        {"params",
-        QJsonObject{{"textDocument",
-                     QJsonObject{{"uri", at.uri}, {"languageId", "html"}, {"version", r.version}, {"text", text}}}}}}));
-  const QJsonObject d = parsed(r.server->next());
-  if (d.value("method").toString() != u"textDocument/publishDiagnostics") die("no diagnostics on didOpen");
-  return d.value("params").toObject().value("diagnostics").toArray();
+        {{"textDocument", {{"uri", places.uri}, {"languageId", "html"}, {"version", r.version}, {"text", text}}}}}}));
+  const Json d = parsed(r.server->next());
+  if (at(d, "method") != "textDocument/publishDiagnostics") die("no diagnostics on didOpen");
+  return at(at(d, "params"), "diagnostics");
 }
 
 // A request, timed to its whole answer; the answer is checked after the clock stops.
-QJsonValue request(Run& r, std::vector<double>& times, const char* method, const QJsonObject& params) {
+Json request(Run& r, std::vector<double>& times, const char* method, const Json& params) {
   const int id = r.id++;
-  const QByteArray m = message({{"jsonrpc", "2.0"}, {"id", id}, {"method", method}, {"params", params}});
+  const std::string m = message({{"jsonrpc", "2.0"}, {"id", id}, {"method", method}, {"params", params}});
   const Clock::time_point t = Clock::now();
   r.server->send(m);
-  const QByteArray answer = r.server->next();
+  const std::string answer = r.server->next();
   times.push_back(msSince(t));
-  const QJsonObject o = parsed(answer);
-  if (o.value("id").toInt() != id || !o.contains("result")) die("a request not answered as it should be");
-  return o.value("result");
+  const Json o = parsed(answer);
+  if (number(at(o, "id")) != id || !o.contains("result")) die("a request not answered as it should be");
+  return o["result"];
 }
 
 // A character put in, or the one put in taken out, timed to its diagnostics.
-QJsonObject edit(Run& r, const Places& at) {
-  const QJsonObject start = at.edit;
-  const QJsonObject end = r.inserted ? position(start["line"].toInt(), start["character"].toInt() + 1) : start;
-  const QByteArray m = message(
+Json edit(Run& r, const Places& places) {
+  const Json& start = places.edit;
+  const Json end = r.inserted ? position(number(start["line"]), number(start["character"]) + 1) : start;
+  const std::string m = message(
       {{"jsonrpc", "2.0"},
        {"method", "textDocument/didChange"},
        {"params",
-        QJsonObject{{"textDocument", QJsonObject{{"uri", at.uri}, {"version", ++r.version}}},
-                    {"contentChanges", QJsonArray{QJsonObject{{"range", QJsonObject{{"start", start}, {"end", end}}},
-                                                              {"text", r.inserted ? "" : "x"}}}}}}});
+        {{"textDocument", {{"uri", places.uri}, {"version", ++r.version}}},
+         {"contentChanges", {{{"range", {{"start", start}, {"end", end}}}, {"text", r.inserted ? "" : "x"}}}}}}});
   r.inserted = !r.inserted;
   const Clock::time_point t = Clock::now();
   r.server->send(m);
-  const QByteArray answer = r.server->next();
+  const std::string answer = r.server->next();
   r.edit.push_back(msSince(t));
-  const QJsonObject o = parsed(answer);
-  if (o.value("method").toString() != u"textDocument/publishDiagnostics") die("an edit without diagnostics");
-  return o.value("params").toObject();
+  const Json o = parsed(answer);
+  if (at(o, "method") != "textDocument/publishDiagnostics") die("an edit without diagnostics");
+  return at(o, "params");
 }
 
 // ---- figures ----------------------------------------------------------------------
@@ -297,12 +304,12 @@ double median(std::vector<double> v) {
 }
 
 // zorvan-tags --check FILE as a process, to its end.
-double checkProcess(const QByteArray& path) {
+double checkProcess(const std::string& path) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  const char* argv[] = {ZORVAN_TAGS_EXE, "--check", path.constData(), nullptr};
+  const char* argv[] = {ZORVAN_TAGS_EXE, "--check", path.c_str(), nullptr};
   const Clock::time_point t = Clock::now();
   pid_t pid = -1;
   if (posix_spawn(&pid, ZORVAN_TAGS_EXE, &actions, nullptr, const_cast<char**>(argv), environ))
@@ -317,70 +324,77 @@ double checkProcess(const QByteArray& path) {
 
 const char* holds(bool yes) { return yes ? "met" : "MISSED"; }
 
+void writeFile(const std::string& path, const std::string& bytes) {
+  std::ofstream f(path, std::ios::binary);
+  if (!(f << bytes) || !f.flush()) die("cannot write " + path);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
   signal(SIGPIPE, SIG_IGN);
   int times = 1000;
-  QString keep;
-  QByteArray serverExe = ZORVAN_TAGS_EXE;
+  std::string keep;
+  std::string serverExe = ZORVAN_TAGS_EXE;
   for (int i = 1; i < argc; ++i) {
-    const QString a = QString::fromLocal8Bit(argv[i]);
-    if (a == u"--keep" && i + 1 < argc) {
-      keep = QString::fromLocal8Bit(argv[++i]);
-    } else if (a == u"--server" && i + 1 < argc) {
+    const std::string a = argv[i];
+    if (a == "--keep" && i + 1 < argc) {
+      keep = argv[++i];
+    } else if (a == "--server" && i + 1 < argc) {
       serverExe = argv[++i];
-    } else if (a.toInt() >= kBlocks) {
-      times = a.toInt();
+    } else if (std::atoi(a.c_str()) >= kBlocks) {
+      times = std::atoi(a.c_str());
     } else {
       std::fprintf(stderr, "usage: bench-lsp [TIMES] [--keep DIR] [--server EXE]   (TIMES at least %d)\n", kBlocks);
       return 2;
     }
   }
-  if (!keep.isEmpty() && QFileInfo::exists(keep)) die("the folder to keep the page in is there already");
+  if (!keep.empty() && std::filesystem::exists(keep)) die("the folder to keep the page in is there already");
 
   const Page page = makePage(bench::generatorPieces());
   const LineIndex lines(page.text);
-  QTemporaryDir temp;
-  if (!temp.isValid() || (!keep.isEmpty() && !QDir().mkpath(keep))) die("no folder for the page");
-  const QDir dir(keep.isEmpty() ? temp.path() : keep);
-  for (const char* name : {"head.html", "footer.html"}) {
-    QFile f(dir.filePath(QLatin1String(name)));
-    if (!f.open(QIODevice::WriteOnly)) die("cannot write an include");
+  std::string dir = keep;
+  if (dir.empty()) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "bench-lsp-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) die("no folder for the page");
+    dir = pattern;
+  } else {
+    std::error_code error;
+    std::filesystem::create_directories(dir, error);
+    if (error) die("no folder for the page");
+    dir = std::filesystem::absolute(dir).string();
   }
-  const QString path = dir.filePath(QStringLiteral("index.html"));
-  {
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(page.text.toUtf8()) < 0) die("cannot write the page");
-  }
-  Places at;
-  at.uri = QUrl::fromLocalFile(path).toString();
-  auto place = [&](qsizetype offset) {
+  for (const char* name : {"head.html", "footer.html"}) writeFile(dir + "/" + name, {});
+  const std::string path = dir + "/index.html";
+  writeFile(path, page.text);
+  Places places;
+  places.uri = lsp::fileUri(path);
+  // Columns in UTF-16 units, as the server is asked to count them.
+  auto place = [&](std::ptrdiff_t offset) {
     const int line = lines.lineOf(offset);
-    return position(line, int(offset - lines.lineStart(line)));
+    const std::ptrdiff_t start = lines.lineStart(line);
+    return position(line, int(utf16Length(std::string_view(page.text).substr(size_t(start), size_t(offset - start)))));
   };
-  at.complete = place(page.complete);
-  at.hover = place(page.hover);
-  at.edit = place(page.edit);
+  places.complete = place(page.complete);
+  places.hover = place(page.hover);
+  places.edit = place(page.edit);
 
-  const char* const server = serverExe.constData();
-  const QJsonObject completeParams{{"textDocument", QJsonObject{{"uri", at.uri}}},
-                                   {"position", at.complete},
-                                   {"context", QJsonObject{{"triggerKind", 2}, {"triggerCharacter", "$"}}}};
-  const QJsonObject hoverParams{{"textDocument", QJsonObject{{"uri", at.uri}}}, {"position", at.hover}};
-  const tpl::FileResult checked = tpl::checkText(path, page.text, {}, dir.path());
+  const char* const server = serverExe.c_str();
+  const Json completeParams{{"textDocument", {{"uri", places.uri}}},
+                            {"position", places.complete},
+                            {"context", {{"triggerKind", 2}, {"triggerCharacter", "$"}}}};
+  const Json hoverParams{{"textDocument", {{"uri", places.uri}}}, {"position", places.hover}};
+  const tpl::FileResult checked = tpl::checkText(path, page.text, {}, dir);
   std::vector<double> inProcess, asProcess;
-  const QByteArray file = QFile::encodeName(path);
   // The checker on the same text, between the blocks of requests.
   auto timeChecker = [&](int block) {
     for (int k = 0; k < 10; ++k) {
       const Clock::time_point t = Clock::now();
-      const tpl::FileResult c = tpl::checkText(path, page.text, {}, dir.path());
+      const tpl::FileResult c = tpl::checkText(path, page.text, {}, dir);
       inProcess.push_back(msSince(t));
       if (c.findings.size() != checked.findings.size()) die("the checker is not steady");
     }
-    if (block % 2) asProcess.push_back(checkProcess(file));
+    if (block % 2) asProcess.push_back(checkProcess(path));
   };
 
   // Two placements. On one core, the client and both servers share a CPU,
@@ -411,24 +425,25 @@ int main(int argc, char** argv) {
     // The servers take the placement on as they start.
     Run real("zorvan-tags --lsp", server, {"--lsp"});
     Run floor("floor", ZORVAN_LSP_FLOOR_EXE, {});
-    const QJsonArray diagnostics = open(real, page.text, at);
-    open(floor, page.text, at);
-    if (qsizetype(checked.findings.size()) != diagnostics.size()) die("the server and the checker disagree");
+    const Json diagnostics = open(real, page.text, places);
+    open(floor, page.text, places);
+    if (checked.findings.size() != diagnostics.size()) die("the server and the checker disagree");
 
     if (first) {
       // What the server says there, once, before any clock: the loop's
       // fields, the field's table.
       std::vector<double> unused;
-      const QJsonArray items = request(real, unused, "textDocument/completion", completeParams)["items"].toArray();
+      const Json items = at(request(real, unused, "textDocument/completion", completeParams), "items");
       bool field = false;
-      for (const QJsonValue& i : items) field = field || i["label"].toString() == u"$art['title']";
-      const QString hovered = request(real, unused, "textDocument/hover", hoverParams)["contents"]["value"].toString();
-      if (!field || !hovered.contains(u"`article`")) die("completion or hover do not know the loop");
+      for (const Json& i : items) field = field || at(i, "label") == "$art['title']";
+      const Json hovered = at(at(request(real, unused, "textDocument/hover", hoverParams), "contents"), "value");
+      if (!field || !hovered.is_string() || hovered.get<std::string>().find("`article`") == std::string::npos)
+        die("completion or hover do not know the loop");
       std::printf(
           "template: %d lines, %lld characters, %d diagnostics; requests at line %d (completion after {$, %lld "
           "items; hover on a field; an edit beside them); %d of each, the server and the floor by turns\n",
-          lines.lineCount(), qlonglong(page.text.size()), int(diagnostics.size()), at.complete["line"].toInt() + 1,
-          qlonglong(items.size()), times);
+          lines.lineCount(), static_cast<long long>(characterCount(page.text)), int(diagnostics.size()),
+          number(places.complete["line"]) + 1, static_cast<long long>(items.size()), times);
       first = false;
     }
 
@@ -441,9 +456,9 @@ int main(int argc, char** argv) {
         for (Run* r : i % 2 ? std::vector<Run*>{&floor, &real} : std::vector<Run*>{&real, &floor}) {
           request(*r, r->completion, "textDocument/completion", completeParams);
           request(*r, r->hover, "textDocument/hover", hoverParams);
-          const QJsonObject d = edit(*r, at);
-          if (r == &real && (d.value("version").toInt() != r->version ||
-                             d.value("diagnostics").toArray().size() != diagnostics.size()))
+          const Json d = edit(*r, places);
+          if (r == &real &&
+              (number(at(d, "version")) != r->version || at(d, "diagnostics").size() != diagnostics.size()))
             die("an edit's diagnostics are not those of its text");
         }
       }
@@ -455,10 +470,11 @@ int main(int argc, char** argv) {
                        {real.edit, floor.edit}});
   }
   if (sched_setaffinity(0, sizeof all, &all)) die("cannot set the CPU affinity");
+  if (keep.empty()) std::filesystem::remove_all(dir);
 
   const double checkIn = median(inProcess), checkOut = median(asProcess);
   for (const Result& r : results) {
-    std::printf("%s%s:\n", r.placement, r.placement[0] == 'o' ? qPrintable(QStringLiteral(" (CPU %1)").arg(last)) : "");
+    std::printf("%s%s:\n", r.placement, r.placement[0] == 'o' ? fill(" (CPU %1)", {std::to_string(last)}).c_str() : "");
     auto row = [](const char* what, const std::vector<double>* v) {
       for (int k = 0; k < 2; ++k)
         std::printf("  %-24s %-18s p50 %7.3f ms  p99 %7.3f ms\n", k ? "" : what, k ? "floor" : "zorvan-tags --lsp",

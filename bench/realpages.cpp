@@ -7,71 +7,95 @@
 // An error with no verdict is printed as such and makes the exit code 1; a
 // verdict that no error meets is printed too (the error went away).
 //   bench-real-pages FOLDER VERDICTS
-#include <QCoreApplication>
-#include <QDir>
-#include <QElapsedTimer>
-#include <QFile>
-#include <QHash>
-#include <QRegularExpression>
-#include <QSet>
+#include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "core/template/files.h"
 
 using namespace zt;
 
+namespace {
+
+// Whether text is pattern, each * in it standing for any run of characters.
+bool matches(std::string_view pattern, std::string_view text) {
+  size_t p = 0, t = 0, star = std::string_view::npos, from = 0;
+  while (t < text.size()) {
+    if (p < pattern.size() && pattern[p] == '*') {
+      star = p++;
+      from = t;
+    } else if (p < pattern.size() && pattern[p] == text[t]) {
+      ++p;
+      ++t;
+    } else if (star != std::string_view::npos) {
+      p = star + 1;
+      t = ++from;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && pattern[p] == '*') ++p;
+  return p == pattern.size();
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
   if (argc != 3) {
     std::fprintf(stderr, "usage: bench-real-pages FOLDER VERDICTS\n");
     return 2;
   }
-  const QString folder = QDir::cleanPath(QString::fromLocal8Bit(argv[1]));
-  QFile verdictFile(QString::fromLocal8Bit(argv[2]));
-  if (!verdictFile.open(QIODevice::ReadOnly | QIODevice::Text)) {
+  const std::string folder = tpl::cleanPath(argv[1]);
+  std::ifstream verdictFile(tpl::filePath(argv[2]), std::ios::binary);
+  if (!verdictFile) {
     std::fprintf(stderr, "bench-real-pages: cannot read %s\n", argv[2]);
     return 2;
   }
-  QHash<QString, QString> verdicts;  // "path:line:column check" -> why
-  std::vector<std::pair<QRegularExpression, QString>> patterns;
-  QStringList patternKeys;
-  for (const QByteArray& raw : verdictFile.readAll().split('\n')) {
-    const QString line = QString::fromUtf8(raw).trimmed();
-    if (line.isEmpty() || line.startsWith(u'#')) continue;
-    const qsizetype bar = line.indexOf(u'|');
-    if (bar < 0) continue;
-    const QString key = line.first(bar).trimmed(), reason = line.sliced(bar + 1).trimmed();
-    if (key.contains(u'*') && (patternKeys << key, true))
-      patterns.emplace_back(QRegularExpression(QRegularExpression::anchoredPattern(
-                                QRegularExpression::escape(key).replace(QStringLiteral("\\*"), QStringLiteral(".*")))),
-                            reason);
-    else verdicts.insert(key, reason);
+  std::map<std::string, std::string> verdicts;  // "path:line:column check" -> why
+  std::vector<std::pair<std::string, std::string>> patterns;
+  for (std::string raw; std::getline(verdictFile, raw);) {
+    const std::string_view line = tpl::trimmed(raw);
+    if (line.empty() || line.starts_with('#')) continue;
+    const size_t bar = line.find('|');
+    if (bar == std::string_view::npos) continue;
+    const std::string key(tpl::trimmed(line.substr(0, bar))), reason(tpl::trimmed(line.substr(bar + 1)));
+    if (key.find('*') != std::string::npos) patterns.emplace_back(key, reason);
+    else verdicts.emplace(key, reason);
   }
 
-  QStringList files;
-  QString why;
+  Strings files;
+  std::string why;
   if (!tpl::templateFiles(folder, files, why)) {
-    std::fprintf(stderr, "bench-real-pages: %s\n", qPrintable(why));
+    std::fprintf(stderr, "bench-real-pages: %s\n", why.c_str());
     return 2;
   }
   std::vector<tpl::FileJob> jobs;
-  for (const QString& f : files) jobs.push_back({f, f.sliced(folder.size() + 1)});
-  QElapsedTimer clock;
-  clock.start();
+  for (const std::string& f : files) jobs.push_back({f, f.substr(folder.size() + 1)});
+  const auto start = std::chrono::steady_clock::now();
   const std::vector<tpl::FileResult> results = tpl::checkFiles(jobs, {}, {});
-  const qint64 ms = clock.elapsed();
+  const long long ms =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
 
-  qint64 bytes = 0;
-  for (const QString& f : files) bytes += QFileInfo(f).size();
+  long long bytes = 0;
+  for (const std::string& f : files) {
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(tpl::filePath(f), ec);
+    if (!ec) bytes += (long long)size;
+  }
   int withErrors = 0, withWarnings = 0, errors = 0, warnings = 0, unexplained = 0, unreadable = 0;
-  QHash<QString, int> byCheck;
-  QSet<QString> met;
+  std::map<std::string, int> byCheck;
+  std::set<std::string> met;
   std::vector<int> byPattern(patterns.size(), 0);
-  QString report;
+  std::string report;
   for (const tpl::FileResult& r : results) {
-    if (!r.failure.isEmpty()) {
+    if (!r.failure.empty()) {
       ++unreadable;
-      report += QStringLiteral("  cannot read: %1\n").arg(r.failure);
+      report += "  cannot read: " + r.failure + "\n";
       continue;
     }
     bool error = false, warning = false;
@@ -84,38 +108,36 @@ int main(int argc, char** argv) {
       ++errors;
       error = true;
       ++byCheck[l.finding.name];
-      const QString key =
-          QStringLiteral("%1:%2:%3 %4").arg(r.file).arg(l.start.line).arg(l.start.column).arg(l.finding.name);
-      QString reason = verdicts.value(key);
-      if (!reason.isEmpty()) met.insert(key);
-      for (size_t i = 0; i < patterns.size() && reason.isEmpty(); ++i)
-        if (patterns[i].first.match(key).hasMatch()) {
+      const std::string key =
+          r.file + ":" + std::to_string(l.start.line) + ":" + std::to_string(l.start.column) + " " + l.finding.name;
+      const auto verdict = verdicts.find(key);
+      std::string reason = verdict == verdicts.end() ? std::string() : verdict->second;
+      if (!reason.empty()) met.insert(key);
+      for (size_t i = 0; i < patterns.size() && reason.empty(); ++i)
+        if (matches(patterns[i].first, key)) {
           reason = patterns[i].second;
           ++byPattern[i];
         }
-      if (reason.isEmpty()) ++unexplained;
+      if (reason.empty()) ++unexplained;
       // Those a pattern explains are counted, not listed one by one.
-      if (reason.isEmpty() || verdicts.contains(key))
-        report += QStringLiteral("  %1: %2\n      %3\n")
-                      .arg(key, l.finding.message,
-                           reason.isEmpty() ? QStringLiteral("NOT EXPLAINED") : QStringLiteral("right: ") + reason);
+      if (reason.empty() || verdict != verdicts.end())
+        report += "  " + key + ": " + l.finding.message + "\n      " +
+                  (reason.empty() ? std::string("NOT EXPLAINED") : "right: " + reason) + "\n";
     }
     withErrors += error;
     withWarnings += warning;
   }
-  std::printf("%lld files checked (%.1f MB) in %lld ms, 2 threads\n", qlonglong(files.size()), double(bytes) / 1e6,
-              qlonglong(ms));
+  std::printf("%lld files checked (%.1f MB) in %lld ms, 2 threads\n", (long long)files.size(), double(bytes) / 1e6, ms);
   std::printf("%d files with errors (%d errors), %d files with warnings (%d warnings)\n", withErrors, errors,
               withWarnings, warnings);
-  for (auto it = byCheck.cbegin(); it != byCheck.cend(); ++it)
-    std::printf("  %s: %d\n", qPrintable(it.key()), it.value());
+  for (const auto& [check, count] : byCheck) std::printf("  %s: %d\n", check.c_str(), count);
   std::printf("Every error, and why it is right:\n");
   for (size_t i = 0; i < patterns.size(); ++i)
-    std::printf("  %d errors as %s\n      right: %s\n", byPattern[i], qPrintable(patternKeys[i]),
-                qPrintable(patterns[i].second));
-  std::printf("%s", qPrintable(report));
-  for (auto it = verdicts.cbegin(); it != verdicts.cend(); ++it)
-    if (!met.contains(it.key())) std::printf("  no longer found: %s\n", qPrintable(it.key()));
+    std::printf("  %d errors as %s\n      right: %s\n", byPattern[i], patterns[i].first.c_str(),
+                patterns[i].second.c_str());
+  std::printf("%s", report.c_str());
+  for (const auto& [key, reason] : verdicts)
+    if (!met.contains(key)) std::printf("  no longer found: %s\n", key.c_str());
   if (unexplained || unreadable) {
     std::printf("%d errors not explained, %d files not read\n", unexplained, unreadable);
     return 1;

@@ -1,27 +1,29 @@
 #include "core/catalog.h"
 
-#include <QSet>
 #include <iterator>
 #include <memory>
+#include <optional>
+#include <string>
+#include <unordered_set>
 
 #include "core/pages/pagelist.h"
 #include "core/text.h"
 
 namespace zt {
 
-const QStringList kFrameNames = {"主窗口", "分组框1", "标签1", "编辑框1", "按钮1", "按钮2", "选择夹1", "状态条1"};
+const Strings kFrameNames = {"主窗口", "分组框1", "标签1", "编辑框1", "按钮1", "按钮2", "选择夹1", "状态条1"};
 
 namespace {
 
 template <class F>
-void walk(const std::vector<Row>& rows, const QString& group, F&& visit) {
+void walk(const std::vector<Row>& rows, const std::string& group, F&& visit) {
   for (const Row& r : rows) {
     visit(r, group);
     walk(r.children, r.kind == Kind::Group ? r.caption : group, visit);
   }
 }
 
-const Row* findIn(const std::vector<Row>& rows, const QString& name) {
+const Row* findIn(const std::vector<Row>& rows, const std::string& name) {
   for (const Row& r : rows) {
     if (r.name == name) return &r;
     if (const Row* c = findIn(r.children, name)) return c;
@@ -29,16 +31,16 @@ const Row* findIn(const std::vector<Row>& rows, const QString& name) {
   return nullptr;
 }
 
-QString labelIn(const std::vector<Row>& rows, const QString& input) {
+// The label of input, empty when it has none; nothing when input is not among rows.
+std::optional<std::string> labelIn(const std::vector<Row>& rows, const std::string& input) {
   for (size_t i = 0; i < rows.size(); ++i) {
     if (rows[i].name == input) {
       if (rows[i].kind == Kind::Check) return rows[i].caption;
-      return i > 0 && rows[i - 1].kind == Kind::Label ? rows[i - 1].caption : QString();
+      return i > 0 && rows[i - 1].kind == Kind::Label ? rows[i - 1].caption : std::string();
     }
-    const QString inner = labelIn(rows[i].children, input);
-    if (!inner.isNull()) return inner;
+    if (auto inner = labelIn(rows[i].children, input)) return inner;
   }
-  return QString();  // null: not found here
+  return std::nullopt;
 }
 
 // The control that gives what a handler reads as kind.
@@ -70,65 +72,86 @@ const char* kindName(Kind kind) {
 }
 
 void stopOnFaults(const std::vector<PageSpec>& tables) {
-  const QStringList faults = checkPages(tables);
-  if (!faults.isEmpty()) qFatal("The page tables have faults:\n%s", qPrintable(faults.join(u'\n')));
+  const Strings faults = checkPages(tables);
+  if (!faults.empty()) fatal("The page tables have faults:\n" + join(faults, "\n"));
 }
 
 }  // namespace
 
+std::string oneLineCaption(std::string_view caption) {
+  const std::string line = oneLine(caption);
+  const std::string_view text = line;
+  // Whether a blank starts at at, moving at past it; a byte that is no
+  // UTF-8 is no blank.
+  const auto blankAt = [&](std::ptrdiff_t& at) {
+    const std::ptrdiff_t from = at;
+    const char32_t c = nextChar(text, at);
+    return isBlank(c) && (c < 0x80 || at - from > 1);
+  };
+  std::ptrdiff_t start = 0, end = std::ptrdiff_t(text.size());
+  for (std::ptrdiff_t at = 0; at < end && blankAt(at);) start = at;
+  // From the end: the last character starts at the last byte that is no
+  // UTF-8 continuation byte.
+  while (end > start) {
+    std::ptrdiff_t from = end - 1;
+    while (from > start && (static_cast<unsigned char>(text[size_t(from)]) & 0xC0) == 0x80) --from;
+    std::ptrdiff_t at = from;
+    if (!blankAt(at) || at != end) break;
+    end = from;
+  }
+  return std::string(text.substr(size_t(start), size_t(end - start)));
+}
+
 bool isInput(const Row& row) { return row.kind == Kind::Edit || row.kind == Kind::Check || row.kind == Kind::Combo; }
 
-const Row* findRow(const PageSpec& page, const QString& name) { return findIn(page.rows, name); }
+const Row* findRow(const PageSpec& page, const std::string& name) { return findIn(page.rows, name); }
 
-QString groupOf(const PageSpec& page, const QString& control) {
-  QString found;
-  walk(page.rows, QString(), [&](const Row& r, const QString& group) {
-    if (r.name == control) found = oneLine(group).trimmed();
+std::string groupOf(const PageSpec& page, const std::string& control) {
+  std::string found;
+  walk(page.rows, {}, [&](const Row& r, const std::string& group) {
+    if (r.name == control) found = oneLineCaption(group);
   });
   return found;
 }
 
-QString labelOf(const PageSpec& page, const QString& input) {
-  const QString l = labelIn(page.rows, input);
-  return l.isNull() ? QString("") : l;
+std::string labelOf(const PageSpec& page, const std::string& input) {
+  return labelIn(page.rows, input).value_or(std::string());
 }
 
-QStringList checkPages(const std::vector<PageSpec>& all) {
-  QStringList faults;
-  QSet<QString> seen(kFrameNames.begin(), kFrameNames.end());
-  auto claim = [&](const QString& name, const QString& where) {
-    if (name.isEmpty()) return;
-    if (seen.contains(name)) faults << QStringLiteral("%1: the name %2 is used twice").arg(where, name);
-    seen.insert(name);
+Strings checkPages(const std::vector<PageSpec>& all) {
+  Strings faults;
+  std::unordered_set<std::string> seen(kFrameNames.begin(), kFrameNames.end());
+  auto claim = [&](const std::string& name, const std::string& where) {
+    if (name.empty()) return;
+    if (!seen.insert(name).second) faults.push_back(fill("%1: the name %2 is used twice", {where, name}));
   };
   for (const PageSpec& page : all) {
-    walk(page.rows, QString(), [&](const Row& r, const QString&) {
+    walk(page.rows, {}, [&](const Row& r, const std::string&) {
       claim(r.name, page.caption);
       claim(r.onClick.storage, page.caption);
       // A name the handler uses must be a control of its own page, of the
       // kind the use needs; returns that control when it is.
-      auto expect = [&](const QString& uses, const QString& name, bool (*fits)(const Row&),
-                        const QString& kind) -> const Row* {
+      auto expect = [&](std::string_view uses, const std::string& name, bool (*fits)(const Row&),
+                        std::string_view kind) -> const Row* {
         const Row* found = findRow(page, name);
         if (found && fits(*found)) return found;
-        faults << (found ? QStringLiteral("%1: %2 %3 %4, which is no %5").arg(page.caption, r.name, uses, name, kind)
-                         : QStringLiteral("%1: %2 %3 %4, which the page does not have")
-                               .arg(page.caption, r.name, uses, name));
+        faults.push_back(found
+                             ? fill("%1: %2 %3 %4, which is no %5", {page.caption, r.name, uses, name, kind})
+                             : fill("%1: %2 %3 %4, which the page does not have", {page.caption, r.name, uses, name}));
         return nullptr;
       };
       for (const InputUse& read : r.onClick.reads) {
         const Row* input = expect("reads", read.name, isInput, "input");
         if (input && input->kind != inputKindOf(read.kind))
-          faults << QStringLiteral("%1: %2 reads %3 as %4, which is %5")
-                        .arg(page.caption, r.name, read.name, usedAs(read.kind), kindName(input->kind));
+          faults.push_back(fill("%1: %2 reads %3 as %4, which is %5",
+                                {page.caption, r.name, read.name, usedAs(read.kind), kindName(input->kind)}));
       }
-      if (const TabTurn& turn = r.onClick.turn; !turn.tabs.isEmpty()) {
+      if (const TabTurn& turn = r.onClick.turn; !turn.tabs.empty()) {
         const Row* tabs = expect(
             "turns", turn.tabs, [](const Row& t) { return t.kind == Kind::Tabs; }, "tab control");
         if (tabs && (turn.index < 0 || turn.index >= int(tabs->children.size())))
-          faults << QStringLiteral("%1: %2 turns %3 to page %4, which it does not have")
-                        .arg(page.caption, r.name, turn.tabs)
-                        .arg(turn.index);
+          faults.push_back(fill("%1: %2 turns %3 to page %4, which it does not have",
+                                {page.caption, r.name, turn.tabs, std::to_string(turn.index)}));
       }
     });
   }
@@ -137,14 +160,14 @@ QStringList checkPages(const std::vector<PageSpec>& all) {
 
 int pageCount() { return int(std::size(kPages)); }
 
-QString pageCaption(int index) { return QString::fromUtf8(kPages[index].caption); }
+std::string pageCaption(int index) { return kPages[index].caption; }
 
 const PageSpec& page(int index) {
   static std::unique_ptr<const PageSpec> made[std::size(kPages)];
   if (!made[index]) {
     auto table = std::make_unique<const PageSpec>(kPages[index].table());
     if (table->caption != pageCaption(index))
-      qFatal("Page %d is captioned %s in its table", index, qPrintable(table->caption));
+      fatal(fill("Page %1 is captioned %2 in its table", {std::to_string(index), table->caption}));
     stopOnFaults({*table});
     made[index] = std::move(table);
   }
@@ -166,7 +189,7 @@ const std::vector<Generator>& generators() {
     std::vector<Generator> list;
     const auto& ps = pages();
     for (int i = 0; i < int(ps.size()); ++i) {
-      walk(ps[i].rows, QString(), [&](const Row& r, const QString& group) {
+      walk(ps[i].rows, {}, [&](const Row& r, const std::string& group) {
         if ((r.kind == Kind::Radio || r.kind == Kind::Button) && r.onClick && r.onClick.kind != Publishes::Nothing)
           list.push_back({&r, i, group});
       });
@@ -176,7 +199,7 @@ const std::vector<Generator>& generators() {
   return all;
 }
 
-const Generator* findGenerator(const QString& name) {
+const Generator* findGenerator(const std::string& name) {
   for (const Generator& g : generators())
     if (g.row->name == name) return &g;
   return nullptr;

@@ -1,6 +1,8 @@
 #pragma once
 // The seven pages as one catalogue: every generator with its page and group,
 // found by objectName, and the check that the tables hold together.
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/pagetable.h"
@@ -10,7 +12,7 @@ namespace zt {
 // A radio button or button that publishes.
 struct Generator {
   const Row* row;
-  int page;       // tab index
+  int page;           // tab index
   std::string group;  // caption of the group it stands in
 };
 
@@ -40,6 +42,9 @@ const Row* findRow(const PageSpec& page, const std::string& name);
 std::string labelOf(const PageSpec& page, const std::string& input);
 // The caption of the group a control stands in, on one line; empty outside groups.
 std::string groupOf(const PageSpec& page, const std::string& control);
+// A caption as one line shows it: its line breaks left out, a tab a blank,
+// and no blanks at either end.
+std::string oneLineCaption(std::string_view caption);
 bool isInput(const Row& row);
 
 // The frame's controls: the output box, its buttons, the main tab control.

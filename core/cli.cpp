@@ -1,16 +1,19 @@
 #include "core/cli.h"
 
-#include <QCommandLineParser>
-#include <QFile>
-#include <QFileInfo>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
+#include <algorithm>
 #include <cerrno>
+#include <clocale>
+#include <cstdint>
 #include <cstring>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <system_error>
+#include <vector>
 
+#include "core/args.h"
 #include "core/catalog.h"
 #include "core/headless.h"
+#include "core/platform.h"
 #include "core/server/stdio.h"
 #include "core/snippets.h"
 #include "core/template/checkcommand.h"
@@ -20,7 +23,7 @@
 namespace zt {
 namespace {
 
-// What runCommandLine gives for --lsp: the caller runs the server.
+// What run gives for --lsp: the caller runs the server.
 constexpr int kRunLanguageServer = -100;
 
 const char* kindName(Publishes p) {
@@ -46,128 +49,159 @@ const char* inputKind(Kind k) {
 // A message on one line of standard error: a line break, tab or other
 // control character in a name or value given shows as an escape, and so
 // does a backslash, so that the escapes read back unambiguously.
-QString escaped(const QString& message) {
-  QString shown;
-  for (QChar c : message) {
-    switch (c.unicode()) {
-      case u'\\': shown += QStringLiteral("\\\\"); break;
-      case u'\n': shown += QStringLiteral("\\n"); break;
-      case u'\r': shown += QStringLiteral("\\r"); break;
-      case u'\t': shown += QStringLiteral("\\t"); break;
+std::string escaped(std::string_view message) {
+  std::string shown;
+  for (std::ptrdiff_t at = 0; at < std::ptrdiff_t(message.size());) {
+    const std::ptrdiff_t start = at;
+    const char32_t c = nextChar(message, at);
+    switch (c) {
+      case U'\\': shown += "\\\\"; break;
+      case U'\n': shown += "\\n"; break;
+      case U'\r': shown += "\\r"; break;
+      case U'\t': shown += "\\t"; break;
       default:
-        if (c.category() == QChar::Other_Control || c.category() == QChar::Separator_Line ||
-            c.category() == QChar::Separator_Paragraph)
-          shown += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
-        else shown += c;
+        // The control characters, the line and the paragraph separator.
+        if (c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029) {
+          static constexpr char kHex[] = "0123456789abcdef";
+          shown += "\\u";
+          for (int shift = 12; shift >= 0; shift -= 4) shown += kHex[(c >> shift) & 0xF];
+        } else {
+          shown.append(message.substr(size_t(start), size_t(at - start)));
+        }
     }
   }
   return shown;
 }
 
-QByteArray listing(bool json) {
+std::string listing(bool json) {
   const auto& ps = pages();
   if (!json) {
-    QString text;
+    std::string text;
     for (const Generator& g : generators())
       text +=
-          QStringList{g.row->name, oneLine(ps[g.page].caption), oneLine(g.group), oneLine(g.row->caption)}.join(u'\t') +
-          u'\n';
-    return text.toUtf8();
-  }
-  QJsonArray all;
-  for (const Generator& g : generators()) {
-    const PageSpec& page = ps[g.page];
-    QJsonObject o{{"name", g.row->name},
-                  {"page", page.caption},
-                  {"group", g.group},
-                  {"caption", g.row->caption},
-                  {"kind", kindName(g.row->onClick.kind)}};
-    if (!g.row->onClick.storage.isEmpty()) o["storage"] = g.row->onClick.storage;
-    if (!g.row->onClick.reads.empty()) {
-      QJsonArray inputs;
-      for (const InputUse& use : g.row->onClick.reads) {
-        const Row* r = findRow(page, use.name);
-        QJsonObject in{{"name", use.name}, {"kind", inputKind(r->kind)}, {"label", labelOf(page, use.name)}};
-        if (r->kind == Kind::Combo) in["items"] = QJsonArray::fromStringList(r->items);
-        inputs.append(in);
-      }
-      o["inputs"] = inputs;
-    }
-    all.append(o);
+          join({g.row->name, oneLine(ps[size_t(g.page)].caption), oneLine(g.group), oneLine(g.row->caption)}, "\t") +
+          '\n';
+    return text;
   }
   // One generator a line, so that line tools (the shell completion) can
-  // pick one out.
-  QByteArray text = "[\n";
-  for (qsizetype i = 0; i < all.size(); ++i)
-    text += QJsonDocument(all.at(i).toObject()).toJson(QJsonDocument::Compact) + (i + 1 < all.size() ? ",\n" : "\n");
+  // pick one out; each line is compact JSON with its keys in order.
+  std::string text = "[\n";
+  const auto& all = generators();
+  for (size_t i = 0; i < all.size(); ++i) {
+    const Generator& g = all[i];
+    const PageSpec& page = ps[size_t(g.page)];
+    nlohmann::json o = {{"name", g.row->name},
+                        {"page", page.caption},
+                        {"group", g.group},
+                        {"caption", g.row->caption},
+                        {"kind", kindName(g.row->onClick.kind)}};
+    if (!g.row->onClick.storage.empty()) o["storage"] = g.row->onClick.storage;
+    if (!g.row->onClick.reads.empty()) {
+      nlohmann::json inputs = nlohmann::json::array();
+      for (const InputUse& use : g.row->onClick.reads) {
+        const Row* r = findRow(page, use.name);
+        nlohmann::json in = {{"name", use.name}, {"kind", inputKind(r->kind)}, {"label", labelOf(page, use.name)}};
+        if (r->kind == Kind::Combo) in["items"] = r->items;
+        inputs.push_back(std::move(in));
+      }
+      o["inputs"] = std::move(inputs);
+    }
+    text += o.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    text += i + 1 < all.size() ? ",\n" : "\n";
+  }
   return text + "]\n";
 }
 
-}  // namespace
+// The program's name as the usage line shows it: a byte that is no UTF-8
+// shows as U+FFFD.
+std::string shownProgram(std::string_view name) {
+  std::string shown;
+  while (!name.empty()) {
+    const std::ptrdiff_t bad = invalidUtf8At(name);
+    if (bad < 0) {
+      shown += name;
+      break;
+    }
+    shown += name.substr(0, size_t(bad));
+    shown += "\xEF\xBF\xBD";
+    name.remove_prefix(size_t(bad) + 1);
+  }
+  return shown;
+}
 
-namespace {
+// A folder's absolute path with its . and .. taken out, with forward
+// slashes; a trailing slash stays when one was given.
+std::string absoluteFolder(const std::string& folder) {
+  std::error_code error;
+  std::filesystem::path p = std::filesystem::absolute(pathOf(folder), error);
+  if (error) return folder;
+  std::string clean = utf8Of(p.lexically_normal());
+#ifdef _WIN32
+  for (char& c : clean)
+    if (c == '\\') c = '/';
+#endif
+  const bool slash = endsWith(folder, "/") || endsWith(folder, "\\");
+  if (!slash && clean.size() > 1 && clean.back() == '/' && clean[clean.size() - 2] != ':') clean.pop_back();
+  return clean;
+}
 
 // The command line; for --lsp the folder --root names goes to serverRoot.
-int run(const QStringList& args, QByteArray& out, QByteArray& err, const std::function<QByteArray()>& stdinBytes,
-        QString* serverRoot) {
-  QCommandLineParser parser;
-  parser.setApplicationDescription(
-      QStringLiteral("Writes the tags and snippets of the Zorvan tag generator to standard output.\n"
-                     "Without options the window opens."));
-  const QCommandLineOption list(QStringLiteral("list"),
-                                QStringLiteral("List every generator: name, page, group, caption."));
-  const QCommandLineOption json(QStringLiteral("json"),
-                                QStringLiteral("With --list: print a JSON array, with each composer's inputs."));
-  const QCommandLineOption print(QStringLiteral("print"), QStringLiteral("Print what generator NAME publishes."),
-                                 QStringLiteral("NAME"));
-  const QCommandLineOption set(QStringLiteral("set"),
-                               QStringLiteral("Set an input first: an edit box's text, 0/1 for a check box, an item's "
-                                              "index or caption for a drop-down list. "
-                                              "Set twice, the last value counts."),
-                               QStringLiteral("INPUT=VALUE"));
-  const QCommandLineOption lf(
-      QStringLiteral("lf"),
-      QStringLiteral("With --print: end every line with LF alone (CR LF, CR CR LF and a bare CR each become one LF)."));
-  const QCommandLineOption check(QStringLiteral("check"),
-                                 QStringLiteral("Check the templates PATH... (files, folders searched for *.html and "
-                                                "*.htm, - for standard input) and print what is wrong."));
-  const QCommandLineOption root(QStringLiteral("root"),
-                                QStringLiteral("With --check or --lsp: look for included files under DIR (by default "
-                                               "beside each file; standard input's in the current folder)."),
-                                QStringLiteral("DIR"));
-  const QCommandLineOption ignore(QStringLiteral("ignore"),
-                                  QStringLiteral("With --check: leave out the checks NAME,... (below)."),
-                                  QStringLiteral("NAME,..."));
-  const QCommandLineOption enable(QStringLiteral("enable"),
-                                  QStringLiteral("With --check: also run the checks NAME,... that are off by default."),
-                                  QStringLiteral("NAME,..."));
-  const QCommandLineOption format(QStringLiteral("format"),
-                                  QStringLiteral("With --check: text (the default), json, or github (the default "
-                                                 "when GITHUB_ACTIONS=true)."),
-                                  QStringLiteral("FORMAT"));
-  const QCommandLineOption lsp(QStringLiteral("lsp"),
-                               QStringLiteral("Speak the language server protocol on standard input and output: "
-                                              "editors complete, explain and check template tags."));
-  const QCommandLineOption snippets(QStringLiteral("snippets"),
-                                    QStringLiteral("Print every generator as editor snippets in FORMAT (vscode: the "
-                                                   "format VS Code, Zed, LuaSnip and vim-vsnip load)."),
-                                    QStringLiteral("FORMAT"));
-  const QCommandLineOption help(QStringList{"h", "help"}, QStringLiteral("Show this help."));
-  const QCommandLineOption version(QStringList{"v", "version"}, QStringLiteral("Show the version."));
-  parser.addOptions({list, json, print, set, lf, check, root, ignore, enable, format, lsp, snippets, help, version});
-  parser.addPositionalArgument(QStringLiteral("PATH"), QStringLiteral("With --check: what to check."),
-                               QStringLiteral("[PATH...]"));
-
+int run(const Strings& args, std::string& out, std::string& err, const std::function<std::string()>& stdinBytes,
+        std::string* serverRoot) {
   // Every refusal is one line on standard error and exit code 2.
-  auto refuse = [&](const QString& message) {
-    err += (escaped(message) + u'\n').toUtf8();
+  auto refuse = [&](const std::string& message) {
+    err += escaped(message) + '\n';
     return 2;
   };
-  auto usage = [&](const QString& message) { return refuse(message + QStringLiteral(" (see zorvan-tags --help)")); };
+  auto usage = [&](const std::string& message) { return refuse(message + " (see zorvan-tags --help)"); };
+
+  // A byte that is no UTF-8 would match nothing, or worse, go into a tag.
+  for (size_t i = 1; i < args.size(); ++i)
+    if (!isValidUtf8(args[i])) {
+      err +=
+          fill("Argument %1 is not valid UTF-8 (zorvan-tags takes names and values in UTF-8)\n", {std::to_string(i)});
+      return 2;
+    }
+
+  ArgumentParser parser(
+      "Writes the tags and snippets of the Zorvan tag generator to standard output.\n"
+      "Without options the window opens.");
+  const auto list = parser.add({"list"}, "List every generator: name, page, group, caption.");
+  const auto json = parser.add({"json"}, "With --list: print a JSON array, with each composer's inputs.");
+  const auto print = parser.add({"print"}, "Print what generator NAME publishes.", "NAME");
+  const auto set = parser.add({"set"},
+                              "Set an input first: an edit box's text, 0/1 for a check box, an item's index or "
+                              "caption for a drop-down list. Set twice, the last value counts.",
+                              "INPUT=VALUE");
+  const auto lf = parser.add(
+      {"lf"}, "With --print: end every line with LF alone (CR LF, CR CR LF and a bare CR each become one LF).");
+  const auto check = parser.add({"check"},
+                                "Check the templates PATH... (files, folders searched for *.html and *.htm, - for "
+                                "standard input) and print what is wrong.");
+  const auto root = parser.add({"root"},
+                               "With --check or --lsp: look for included files under DIR (by default beside each "
+                               "file; standard input's in the current folder).",
+                               "DIR");
+  const auto ignore = parser.add({"ignore"}, "With --check: leave out the checks NAME,... (below).", "NAME,...");
+  const auto enable =
+      parser.add({"enable"}, "With --check: also run the checks NAME,... that are off by default.", "NAME,...");
+  const auto format =
+      parser.add({"format"},
+                 "With --check: text (the default), json, or github (the default when GITHUB_ACTIONS=true).", "FORMAT");
+  const auto lsp = parser.add({"lsp"},
+                              "Speak the language server protocol on standard input and output: editors complete, "
+                              "explain and check template tags.");
+  const auto snippets = parser.add({"snippets"},
+                                   "Print every generator as editor snippets in FORMAT (vscode: the format VS Code, "
+                                   "Zed, LuaSnip and vim-vsnip load).",
+                                   "FORMAT");
+  const auto help = parser.add({"h", "help"}, "Show this help.");
+  const auto version = parser.add({"v", "version"}, "Show the version.");
+  parser.addPositional("PATH", "With --check: what to check.", "[PATH...]");
 
   if (!parser.parse(args)) return usage(parser.errorText());
   if (parser.isSet(help)) {
-    out += parser.helpText().toUtf8();
+    out += parser.helpText(shownProgram(args.empty() ? std::string_view() : std::string_view(args.front())));
     out +=
         "\nExit codes: 0 done, 1 the generator warned (its warning on standard error),\n"
         "2 an unknown name or input, a value the input cannot hold, an argument that\n"
@@ -178,35 +212,33 @@ int run(const QStringList& args, QByteArray& out, QByteArray& err, const std::fu
         "not read; everything else is checked and printed).\n"
         "\nThe checks (a comment <!-- zorvan-tags: ignore NAME[,NAME] --> leaves them\n"
         "out on the line after it):\n";
-    out += tpl::checkList().toUtf8();
+    out += tpl::checkList();
     return 0;
   }
+  const std::string unexpected = "Unexpected argument: ";
   // The server takes --root alone, the snippets no other option.
   if (parser.isSet(lsp) || parser.isSet(snippets)) {
-    const QCommandLineOption& mode = parser.isSet(lsp) ? lsp : snippets;
-    for (const QCommandLineOption* o :
-         {&list, &json, &print, &set, &lf, &check, &root, &ignore, &enable, &format, &lsp, &snippets})
-      if (o != &mode && !(o == &root && &mode == &lsp) && parser.isSet(*o))
-        return usage(QStringLiteral("--%1 takes no --%2").arg(mode.names().first(), o->names().first()));
-    if (!parser.positionalArguments().isEmpty())
-      return usage(QStringLiteral("Unexpected argument: %1").arg(parser.positionalArguments().first()));
+    const auto mode = parser.isSet(lsp) ? lsp : snippets;
+    for (const auto o : {list, json, print, set, lf, check, root, ignore, enable, format, lsp, snippets})
+      if (o.index != mode.index && !(o.index == root.index && mode.index == lsp.index) && parser.isSet(o))
+        return usage(parser.displayName(mode) + " takes no " + parser.displayName(o));
+    if (!parser.positionalArguments().empty()) return usage(unexpected + parser.positionalArguments().front());
     if (parser.isSet(lsp)) {
       if (parser.isSet(root)) {
-        if (!QFileInfo(parser.value(root)).isDir())
-          return refuse(QStringLiteral("--root %1: no such folder").arg(parser.value(root)));
-        if (serverRoot) *serverRoot = QFileInfo(parser.value(root)).absoluteFilePath();
+        std::error_code error;
+        if (!std::filesystem::is_directory(pathOf(parser.value(root)), error))
+          return refuse("--root " + parser.value(root) + ": no such folder");
+        if (serverRoot) *serverRoot = absoluteFolder(parser.value(root));
       }
       return kRunLanguageServer;
     }
-    if (parser.value(snippets) != u"vscode")
-      return usage(QStringLiteral("--snippets takes vscode, not %1").arg(parser.value(snippets)));
+    if (parser.value(snippets) != "vscode") return usage("--snippets takes vscode, not " + parser.value(snippets));
     out += vscodeSnippets();
     return 0;
   }
-  const QList<const QCommandLineOption*> checkOnly = {&root, &ignore, &enable, &format};
   if (parser.isSet(check)) {
-    for (const QCommandLineOption* o : {&list, &json, &print, &set, &lf})
-      if (parser.isSet(*o)) return usage(QStringLiteral("--check takes no --%1").arg(o->names().first()));
+    for (const auto o : {list, json, print, set, lf})
+      if (parser.isSet(o)) return usage("--check takes no " + parser.displayName(o));
     tpl::CheckCommand command;
     command.paths = parser.positionalArguments();
     command.root = parser.value(root);
@@ -215,103 +247,135 @@ int run(const QStringList& args, QByteArray& out, QByteArray& err, const std::fu
     command.format = parser.value(format);
     return tpl::runCheck(command, out, err, stdinBytes);
   }
-  for (const QCommandLineOption* o : checkOnly)
-    if (parser.isSet(*o)) return usage(QStringLiteral("--%1 goes with --check").arg(o->names().first()));
-  if (!parser.positionalArguments().isEmpty())
-    return usage(QStringLiteral("Unexpected argument: %1").arg(parser.positionalArguments().first()));
+  for (const auto o : {root, ignore, enable, format})
+    if (parser.isSet(o)) return usage(parser.displayName(o) + " goes with --check");
+  if (!parser.positionalArguments().empty()) return usage(unexpected + parser.positionalArguments().front());
   if (parser.isSet(version)) {
-    out += QStringLiteral("zorvan-tags %1\n").arg(QStringLiteral(ZORVAN_VERSION)).toUtf8();
+    out += "zorvan-tags " ZORVAN_VERSION "\n";
     return 0;
   }
   if (parser.isSet(list)) {
     if (parser.isSet(print) || parser.isSet(set) || parser.isSet(lf))
-      return usage(QStringLiteral("--list takes no --print, --set or --lf"));
+      return usage("--list takes no --print, --set or --lf");
     out += listing(parser.isSet(json));
     return 0;
   }
-  if (parser.isSet(json)) return usage(QStringLiteral("--json goes with --list"));
+  if (parser.isSet(json)) return usage("--json goes with --list");
   if (!parser.isSet(print)) {
-    if (parser.isSet(set)) return usage(QStringLiteral("--set goes with --print NAME"));
-    if (parser.isSet(lf)) return usage(QStringLiteral("--lf goes with --print NAME"));
-    return usage(QStringLiteral("Nothing to do: give --list or --print NAME"));
+    if (parser.isSet(set)) return usage("--set goes with --print NAME");
+    if (parser.isSet(lf)) return usage("--lf goes with --print NAME");
+    return usage("Nothing to do: give --list or --print NAME");
   }
-  const QStringList names = parser.values(print);
-  if (names.size() > 1) return usage(QStringLiteral("Give one --print NAME"));
+  const Strings& names = parser.values(print);
+  if (names.size() > 1) return usage("Give one --print NAME");
 
-  const Generator* g = findGenerator(names.first());
-  if (!g) return refuse(QStringLiteral("Unknown generator: %1 (zorvan-tags --list shows them all)").arg(names.first()));
-  const PageSpec& page = pages()[g->page];
+  const Generator* g = findGenerator(names.front());
+  if (!g) return refuse("Unknown generator: " + names.front() + " (zorvan-tags --list shows them all)");
+  const PageSpec& page = pages()[size_t(g->page)];
   PageValues values(page);
-  for (const QString& assignment : parser.values(set)) {
-    const qsizetype eq = assignment.indexOf(u'=');
-    if (eq <= 0) return usage(QStringLiteral("--set wants INPUT=VALUE, not %1").arg(assignment));
-    const QString name = assignment.left(eq);
+  for (const std::string& assignment : parser.values(set)) {
+    const size_t eq = assignment.find('=');
+    if (eq == 0 || eq == std::string::npos) return usage("--set wants INPUT=VALUE, not " + assignment);
+    const std::string name = assignment.substr(0, eq);
     const Row* input = findRow(page, name);
     if (!input || !isInput(*input))
-      return refuse(QStringLiteral("Unknown input: %1 is no input of page \"%2\", where %3 is "
-                                   "(zorvan-tags --list --json shows each generator's inputs)")
-                        .arg(name, page.caption, g->row->name));
+      return refuse(
+          fill("Unknown input: %1 is no input of page \"%2\", where %3 is (zorvan-tags --list --json shows each "
+               "generator's inputs)",
+               {name, page.caption, g->row->name}));
     // Given twice, the later value replaces the earlier one.
-    if (const auto refused = values.set(*input, assignment.mid(eq + 1))) return refuse(*refused);
+    if (const auto refused = values.set(*input, assignment.substr(eq + 1))) return refuse(*refused);
   }
 
   const Outcome result = runGenerator(*g, values);
-  if (!result.warnings.isEmpty()) {
-    err += (result.warnings.join(u'\n') + u'\n').toUtf8();
+  if (!result.warnings.empty()) {
+    err += join(result.warnings, "\n") + '\n';
     return 1;
   }
-  if (result.copied) out += (parser.isSet(lf) ? toUnixBreaks(result.clipboard) : result.clipboard).toUtf8();
+  if (result.copied) out += parser.isSet(lf) ? toUnixBreaks(result.clipboard) : result.clipboard;
   return 0;
+}
+
+// Standard input's bytes, no more than the limit and a byte: past it the
+// input is reported, not held. False, with the reason, when reading fails.
+bool readStandardInput(std::string& bytes, std::string& why) {
+  constexpr std::size_t kPiece = std::size_t(1) << 20;
+  const std::size_t most = std::size_t(tpl::kMaxTemplateBytes) + 1;
+  bytes.clear();
+  while (bytes.size() < most) {
+    const std::size_t had = bytes.size();
+    bytes.resize(had + std::min(kPiece, most - had));
+    errno = 0;
+    const std::size_t got = std::fread(bytes.data() + had, 1, bytes.size() - had, stdin);
+    bytes.resize(had + got);
+    if (got > 0) continue;
+    if (std::ferror(stdin)) {
+      const int error = errno;
+      why = error ? std::strerror(error) : "standard input cannot be read";
+      bytes.clear();
+      return false;
+    }
+    break;
+  }
+  return true;
 }
 
 }  // namespace
 
-int runCommandLine(const QStringList& args, QByteArray& out, QByteArray& err,
-                   const std::function<QByteArray()>& stdinBytes) {
-  return run(args, out, err, stdinBytes, nullptr);
-}
-
-int runCommandLine(int argc, const char* const* argv, QByteArray& out, QByteArray& err) {
-  QStringList args;
-  for (int i = 0; i < argc; ++i) {
-    const QByteArrayView arg(argv[i]);
-    // A byte that is no UTF-8 would quietly turn into U+FFFD and match
-    // nothing, or worse, go into a tag.
-    if (i > 0 && !arg.isValidUtf8()) {
-      err += QStringLiteral("Argument %1 is not valid UTF-8 (zorvan-tags takes names and values in UTF-8)\n")
-                 .arg(i)
-                 .toUtf8();
-      return 2;
-    }
-    args << QString::fromUtf8(arg);
-  }
-  QString serverRoot;
-  const int code = run(
-      args, out, err,
-      [] {
-        QFile in;
-        // No more than the limit and a byte: past it the input is reported, not held.
-        QByteArray bytes;
-        QString why;
-        if (in.open(stdin, QIODevice::ReadOnly)) tpl::readTemplate(in, bytes, why);
-        return bytes;
-      },
-      &serverRoot);
+int runCommandLine(const Strings& args, std::string& out, std::string& err,
+                   const std::function<std::string()>& stdinBytes) {
+  std::string serverRoot;
+  const int code = run(args, out, err, stdinBytes, &serverRoot);
   // The server streams on standard input and output itself.
   return code == kRunLanguageServer ? lsp::runLanguageServer(0, 1, serverRoot) : code;
 }
 
-int deliver(int code, const QByteArray& out, const QByteArray& err, std::FILE* outStream, std::FILE* errStream) {
+int runCommandLine(int argc, const char* const* argv, std::string& out, std::string& err) {
+  Strings args;
+  for (int i = 0; i < argc; ++i) args.emplace_back(argv[i]);
+  std::string unread;
+  const size_t errBefore = err.size();
+  int code = runCommandLine(args, out, err, [&unread] {
+    std::string bytes;
+    readStandardInput(bytes, unread);
+    return bytes;
+  });
+  // Standard input that cannot be read (closed, a folder) is refused as a
+  // file that cannot be read is: nothing printed but why.
+  if (!unread.empty()) {
+    const bool refused = code == 2 && out.empty();  // the files that failed are said already
+    if (!refused) err.resize(errBefore);
+    out.clear();
+    err += "zorvan-tags: -: " + unread + '\n';
+    code = 2;
+  }
+  return code;
+}
+
+int deliver(int code, const std::string& out, const std::string& err, std::FILE* outStream, std::FILE* errStream) {
   errno = 0;
-  const bool written = std::fwrite(out.constData(), 1, size_t(out.size()), outStream) == size_t(out.size()) &&
-                       std::fflush(outStream) == 0;
+  const bool written = std::fwrite(out.data(), 1, out.size(), outStream) == out.size() && std::fflush(outStream) == 0;
   const int why = errno;
-  std::fwrite(err.constData(), 1, size_t(err.size()), errStream);
+  std::fwrite(err.data(), 1, err.size(), errStream);
   if (written) return code;
   std::fprintf(errStream, "Could not write to standard output: %s\n",
                why ? std::strerror(why) : "the output was not taken whole");
   std::fflush(errStream);
   return 2;
+}
+
+int runProgram(const Strings& args) {
+  prepareStandardStreams();
+#ifdef LC_MESSAGES
+  // The system's reasons (a full disk, a file that cannot be read) in the
+  // user's language; numbers and everything else stay as the C locale has them.
+  std::setlocale(LC_MESSAGES, "");
+#endif
+  std::vector<const char*> argv;
+  for (const std::string& a : args) argv.push_back(a.c_str());
+  std::string out, err;
+  const int code = runCommandLine(int(argv.size()), argv.data(), out, err);
+  return deliver(code, out, err, stdout, stderr);
 }
 
 }  // namespace zt

@@ -3,6 +3,9 @@
 // output that keeps what a fresh window's box, clipboard and status bar
 // would show.
 #include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "core/catalog.h"
 #include "core/inputrules.h"
@@ -16,31 +19,31 @@ namespace zt {
 class PageValues final : public InputValues {
  public:
   explicit PageValues(const PageSpec& page);
-  std::string text(const std::string& name) const override { return texts_.value(name); }
-  int choice(const std::string& name) const override { return numbers_.value(name); }
-  bool checked(const std::string& name) const override { return numbers_.value(name) != 0; }
+  std::string text(const std::string& name) const override;
+  int choice(const std::string& name) const override;
+  bool checked(const std::string& name) const override { return choice(name) != 0; }
 
   // Sets an input the way a user could: an edit box's text (letters turn
   // lower case where the box does that; a one-line box takes at most
-  // kFieldLimit characters), 0 or 1 for a check box, a list item's index or
-  // exact caption for a drop-down list. Returns why the value was refused,
-  // or nothing.
+  // kFieldLimit UTF-16 units, as the window's box counts), 0 or 1 for a
+  // check box, a list item's index or exact caption for a drop-down list.
+  // Returns why the value was refused, or nothing.
   std::optional<std::string> set(const Row& input, const std::string& value);
 
  private:
-  QHash<std::string, std::string> texts_;
-  QHash<std::string, int> numbers_;
+  std::unordered_map<std::string, std::string> texts_;
+  std::unordered_map<std::string, int> numbers_;
 };
 
 struct Outcome {
-  std::string box;                 // the output box afterwards
+  std::string box;             // the output box afterwards
   bool copied = false;         // whether anything went to the clipboard
-  std::string clipboard;           // what did
-  std::string status;              // the status bar's text, empty if untouched
-  Strings warnings;        // message boxes shown
-  Strings warnedAt;        // for each, the input it sent the user to
+  std::string clipboard;       // what did
+  std::string status;          // the status bar's text, empty if untouched
+  Strings warnings;            // message boxes shown
+  Strings warnedAt;            // for each, the input it sent the user to
   std::vector<TabTurn> turns;  // tab controls turned
-  Strings commands;        // other window commands asked for ("path example", "kit NAME")
+  Strings commands;            // other window commands asked for ("path example", "kit NAME")
 };
 
 // The output and the window commands as plain values: what a fresh
@@ -57,14 +60,12 @@ class ValueOutput final : public Output, public WindowCommands {
   }
   void setStatus(const std::string& text) override { result.status = text; }
   void warn(const std::string& field, const std::string& text) override {
-    result.warnings << text;
-    result.warnedAt << field;
+    result.warnings.push_back(text);
+    result.warnedAt.push_back(field);
   }
   void turnTab(const std::string& tabs, int index) override { result.turns.push_back({tabs, index}); }
-  void showPathExample() override { result.commands << "path example"; }
-  void exportKit(const Kit& kit) override {
-    result.commands << "kit %1".arg(std::string::fromLatin1(kit.fileName));
-  }
+  void showPathExample() override { result.commands.push_back("path example"); }
+  void exportKit(const Kit& kit) override { result.commands.push_back(std::string("kit ") + kit.fileName); }
 };
 
 // A valid value for an input, unlike the one it starts with: a count for a

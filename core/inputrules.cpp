@@ -2,9 +2,10 @@
 
 namespace zt {
 
-bool isIntegerText(QStringView text) {
-  for (QChar c : text)
-    if (!isIntegerChar(c)) return false;
+bool isIntegerText(std::string_view text) {
+  // Every allowed character is ASCII: any other byte refuses the text.
+  for (const char c : text)
+    if (!isIntegerChar(char32_t((unsigned char)c))) return false;
   return true;
 }
 

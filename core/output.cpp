@@ -2,14 +2,14 @@
 
 namespace zt {
 
-const QString Output::kCopied = QStringLiteral("    复制成功");
+const std::string Output::kCopied = "    复制成功";
 
-void Output::publish(const QString& text) {
+void Output::publish(const std::string& text) {
   write(text);
   if (copyOut()) setStatus(kCopied);
 }
 
-void Output::quietPublish(const QString& text) {
+void Output::quietPublish(const std::string& text) {
   write(text);
   copyOut();
 }

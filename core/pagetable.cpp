@@ -1,6 +1,10 @@
 #include "core/pagetable.h"
 
-#include <QFile>
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "core/output.h"
 #include "core/pages/loop.h"
@@ -8,61 +12,62 @@
 
 namespace zt {
 
-QStringList Handler::readNames() const {
-  QStringList names;
-  for (const InputUse& use : reads) names << use.name;
+Strings Handler::readNames() const {
+  Strings names;
+  names.reserve(reads.size());
+  for (const InputUse& use : reads) names.push_back(use.name);
   return names;
 }
 
-void ReplyBase::publish(const QString& text) { out_.publish(text); }
-void ReplyBase::quietPublish(const QString& text) { out_.quietPublish(text); }
+void ReplyBase::publish(const std::string& text) { out_.publish(text); }
+void ReplyBase::quietPublish(const std::string& text) { out_.quietPublish(text); }
 bool ReplyBase::copyOut() { return out_.copyOut(); }
 void ReplyBase::copyAgain() { out_.copyAgain(); }
-void ReplyBase::warnAt(const QString& input, const QString& text) { out_.warn(input, text); }
+void ReplyBase::warnAt(const std::string& input, const std::string& text) { out_.warn(input, text); }
 
 // ---- row makers -------------------------------------------------------------
 
-Row group(QString name, QString caption, QRect place, std::vector<Row> children) {
+Row group(std::string name, std::string caption, Rect place, std::vector<Row> children) {
   return {Kind::Group, std::move(name), std::move(caption), place, kPlain, {}, 0, {}, std::move(children)};
 }
-Row label(QString name, QString caption, QRect place, unsigned flags) {
+Row label(std::string name, std::string caption, Rect place, unsigned flags) {
   return {Kind::Label, std::move(name), std::move(caption), place, flags, {}, 0, {}, {}};
 }
-Row edit(QString name, QRect place, unsigned flags, QString text) {
+Row edit(std::string name, Rect place, unsigned flags, std::string text) {
   return {Kind::Edit, std::move(name), std::move(text), place, flags, {}, 0, {}, {}};
 }
-Row radio(QString name, QString caption, QRect place, Handler onClick) {
+Row radio(std::string name, std::string caption, Rect place, Handler onClick) {
   return {Kind::Radio, std::move(name), std::move(caption), place, kPlain, {}, 0, std::move(onClick), {}};
 }
-Row check(QString name, QString caption, QRect place, bool ticked) {
+Row check(std::string name, std::string caption, Rect place, bool ticked) {
   return {Kind::Check, std::move(name), std::move(caption), place, kPlain, {}, ticked ? 1 : 0, {}, {}};
 }
-Row combo(QString name, QRect place, QStringList items, int initial) {
+Row combo(std::string name, Rect place, Strings items, int initial) {
   return {Kind::Combo, std::move(name), {}, place, kPlain, std::move(items), initial, {}, {}};
 }
-Row button(QString name, QString caption, QRect place, Handler onClick) {
+Row button(std::string name, std::string caption, Rect place, Handler onClick) {
   return {Kind::Button, std::move(name), std::move(caption), place, kPlain, {}, 0, std::move(onClick), {}};
 }
-Row tabs(QString name, QRect place, std::vector<Row> pages, int initial) {
+Row tabs(std::string name, Rect place, std::vector<Row> pages, int initial) {
   return {Kind::Tabs, std::move(name), {}, place, kPlain, {}, initial, {}, std::move(pages)};
 }
-Row tabPage(QString caption, std::vector<Row> children) {
+Row tabPage(std::string caption, std::vector<Row> children) {
   return {Kind::TabPage, {}, std::move(caption), {}, kPlain, {}, 0, {}, std::move(children)};
 }
-Row picture(QString name, QRect place, QString resource) {
+Row picture(std::string name, Rect place, std::string resource) {
   return {Kind::Picture, std::move(name), std::move(resource), place, kPlain, {}, 0, {}, {}};
 }
 
 // ---- handlers ---------------------------------------------------------------
 
-Handler fixed(QString text) {
+Handler fixed(std::string text) {
   Handler h;
   h.kind = Publishes::Fixed;
   h.run = [text = std::move(text)](Ctx& c) { c.out.publish(text); };
   return h;
 }
 
-Handler stored(QString storageBox, QString text) {
+Handler stored(std::string storageBox, std::string text) {
   Handler h = fixed(std::move(text));
   h.kind = Publishes::Stored;
   h.storage = std::move(storageBox);
@@ -71,13 +76,13 @@ Handler stored(QString storageBox, QString text) {
 
 namespace {
 struct LoopVariable {
-  QString var;
+  std::string var;
 };
 }  // namespace
 
-Handler wrapped(QString varBox, QString before, QString after) {
+Handler wrapped(std::string varBox, std::string before, std::string after) {
   Handler h = composer<LoopVariable>(
-      {bind(std::move(varBox), &LoopVariable::var)},
+      {zt::bind(std::move(varBox), &LoopVariable::var)},
       [before = std::move(before), after = std::move(after)](const LoopVariable& in, Reply<LoopVariable>& r) {
         r.publish(loopField(in.var, before, after));
       });
@@ -85,9 +90,9 @@ Handler wrapped(QString varBox, QString before, QString after) {
   return h;
 }
 
-Handler field(QString varBox, QString tail) { return wrapped(std::move(varBox), "{$", std::move(tail)); }
+Handler field(std::string varBox, std::string tail) { return wrapped(std::move(varBox), "{$", std::move(tail)); }
 
-Handler thenTurn(Handler h, QString tabs, int index) {
+Handler thenTurn(Handler h, std::string tabs, int index) {
   h.run = [run = std::move(h.run), tabs, index](Ctx& c) {
     run(c);
     c.window.turnTab(tabs, index);
@@ -102,10 +107,30 @@ Handler action(std::function<void(WindowCommands&)> run) {
   return h;
 }
 
-QString asset(const QString& path) {
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) qFatal("Embedded file %s is missing", qPrintable(path));
-  return QString::fromUtf8(f.readAll());
+namespace embedded {
+struct File {
+  const char* path;
+  const unsigned char* data;
+  std::size_t size;
+};
+extern const File kFiles[];
+extern const std::size_t kFileCount;
+}  // namespace embedded
+
+const std::string& asset(std::string_view path) {
+  // Made once, on first use: every embedded file as a text, by its path.
+  static const std::vector<std::pair<std::string_view, std::string>> texts = [] {
+    std::vector<std::pair<std::string_view, std::string>> all;
+    all.reserve(embedded::kFileCount);
+    for (std::size_t i = 0; i < embedded::kFileCount; ++i) {
+      const embedded::File& f = embedded::kFiles[i];
+      all.emplace_back(f.path, std::string(reinterpret_cast<const char*>(f.data), f.size));
+    }
+    return all;
+  }();
+  for (const auto& [name, text] : texts)
+    if (name == path) return text;
+  fatal("Embedded file " + std::string(path) + " is missing");
 }
 
 }  // namespace zt

@@ -1,12 +1,13 @@
 #include "core/recent.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QStandardPaths>
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <system_error>
 
 #include "core/safewrite.h"
 #include "core/text.h"
@@ -15,116 +16,161 @@ namespace zt {
 namespace {
 
 constexpr int kFormat = 1;
+constexpr char kReplacement[] = "\xEF\xBF\xBD";  // U+FFFD, for a byte that is no UTF-8
 
 // A note on standard error: the list goes on without the store.
-void note(const QString& text) { qWarning("zorvan-tags: %s", qPrintable(text)); }
+void note(const std::string& text) {
+  std::fprintf(stderr, "zorvan-tags: %s\n", text.c_str());
+  std::fflush(stderr);
+}
+
+// text as a JSON string, quoted: a quote, a backslash, BS, FF, LF, CR and
+// TAB escaped by their letter, other control characters as \u00xx, every
+// other character as it is, and a byte that starts no UTF-8 character as
+// U+FFFD. storedSize counts the same.
+void appendQuoted(std::string& out, std::string_view text) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  out += '"';
+  for (std::ptrdiff_t at = 0, n = std::ptrdiff_t(text.size()); at < n;) {
+    const auto c = (unsigned char)text[size_t(at)];
+    if (c >= 0x80) {
+      const std::ptrdiff_t len = charLength(text, at);
+      if (len == 1) out += kReplacement;
+      else out.append(text.substr(size_t(at), size_t(len)));
+      at += len;
+      continue;
+    }
+    ++at;
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\b': out += "\\b"; break;
+      case '\f': out += "\\f"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default:
+        if (c < 0x20) {
+          out += "\\u00";
+          out += kHex[c >> 4];
+          out += kHex[c & 0xF];
+        } else {
+          out += char(c);
+        }
+    }
+  }
+  out += '"';
+}
 
 // The store as written: the format and the texts, compact JSON.
-QByteArray storeBytes(const QStringList& texts) {
-  const QJsonObject root{{"format", kFormat}, {"texts", QJsonArray::fromStringList(texts)}};
-  return QJsonDocument(root).toJson(QJsonDocument::Compact);
+std::string storeBytes(const Strings& texts) {
+  std::string out = "{\"format\":" + std::to_string(kFormat) + ",\"texts\":[";
+  for (size_t i = 0; i < texts.size(); ++i) {
+    if (i) out += ',';
+    appendQuoted(out, texts[i]);
+  }
+  return out + "]}";
 }
 
 // The bytes of the store without any text.
-qsizetype emptyStoreSize() {
-  static const qsizetype size = storeBytes({}).size();
+std::ptrdiff_t emptyStoreSize() {
+  static const std::ptrdiff_t size = std::ptrdiff_t(storeBytes({}).size());
   return size;
+}
+
+// Whether a JSON value is the number n, written as an integer or not.
+bool isNumber(const nlohmann::json& v, int n) {
+  return (v.is_number_integer() || v.is_number_unsigned()) ? v.get<std::int64_t>() == n
+                                                           : v.is_number_float() && v.get<double>() == n;
 }
 
 }  // namespace
 
-// What one text adds to the store: its quotes and its characters as the
-// JSON writer puts them, counted without writing them. An ASCII character
-// takes a byte; a quote, a backslash, BS, FF, LF, CR and TAB two (escaped);
-// any other control character six (\u00XX); other characters their UTF-8
-// length, a surrogate pair four, a lone surrogate six (\uXXXX).
-qsizetype RecentOutputs::storedSize(const QString& text) {
-  qsizetype bytes = 2;
-  const char16_t* p = reinterpret_cast<const char16_t*>(text.utf16());
-  const char16_t* const end = p + text.size();
-  while (p != end) {
-    const char16_t c = *p++;
-    if (c < 0x80) {
-      if (c == u'"' || c == u'\\' || c == 0x8 || c == 0xc || c == u'\n' || c == u'\r' || c == u'\t') bytes += 2;
-      else if (c < 0x20) bytes += 6;
-      else bytes += 1;
-    } else if (c < 0x800) {
-      bytes += 2;
-    } else if (QChar::isHighSurrogate(c) && p != end && QChar::isLowSurrogate(*p)) {
-      bytes += 4;
-      ++p;
-    } else if (QChar::isSurrogate(c)) {
-      bytes += 6;
-    } else {
-      bytes += 3;
+// What one text adds to the store, counted without writing it: see
+// appendQuoted.
+std::ptrdiff_t RecentOutputs::storedSize(const std::string& text) {
+  std::ptrdiff_t bytes = 2;
+  for (std::ptrdiff_t at = 0, n = std::ptrdiff_t(text.size()); at < n;) {
+    const auto c = (unsigned char)text[size_t(at)];
+    if (c >= 0x80) {
+      const std::ptrdiff_t len = charLength(text, at);
+      bytes += len == 1 ? std::ptrdiff_t(sizeof kReplacement - 1) : len;
+      at += len;
+      continue;
     }
+    ++at;
+    if (c == '"' || c == '\\' || c == '\b' || c == '\f' || c == '\n' || c == '\r' || c == '\t') bytes += 2;
+    else if (c < 0x20) bytes += 6;
+    else bytes += 1;
   }
   return bytes;
-}
-
-QString RecentOutputs::defaultPath() {
-  return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/recent-outputs.json");
 }
 
 void RecentOutputs::load() {
   texts_.clear();
   sizes_.clear();
-  QFile f(path_);
-  if (!f.exists()) {
-    note(QStringLiteral("no recent outputs at %1 yet; starting with none").arg(path_));
+  const std::filesystem::path file = pathFromUtf8(path_);
+  std::error_code ec;
+  if (!std::filesystem::exists(file, ec)) {
+    note(fill("no recent outputs at %1 yet; starting with none", {path_}));
     return;
   }
-  if (!f.open(QIODevice::ReadOnly)) {
-    note(QStringLiteral("cannot read the recent outputs %1: %2; starting with none").arg(path_, f.errorString()));
+  std::ifstream in(file, std::ios::binary);
+  std::string bytes;
+  // No more than eight times the largest store: a bigger file is damaged.
+  char chunk[64 * 1024];
+  while (in && bytes.size() < size_t(kMaxBytes * 8)) {
+    in.read(chunk, std::streamsize(std::min(sizeof chunk, size_t(kMaxBytes * 8) - bytes.size())));
+    bytes.append(chunk, size_t(in.gcount()));
+  }
+  if (!in && !in.eof()) {
+    note(fill("cannot read the recent outputs %1: %2; starting with none",
+              {path_, std::generic_category().message(errno)}));
     return;
   }
-  QJsonParseError error;
-  const QJsonDocument doc = QJsonDocument::fromJson(f.read(kMaxBytes * 8), &error);
-  const QJsonObject root = doc.object();
-  const QJsonValue list = root.value(QStringLiteral("texts"));
-  if (error.error != QJsonParseError::NoError || root.value(QStringLiteral("format")).toInt() != kFormat ||
-      !list.isArray()) {
-    note(QStringLiteral("the recent outputs %1 are damaged; starting with none").arg(path_));
-    return;
-  }
-  QStringList read;
-  for (const QJsonValue& v : list.toArray()) {
-    if (!v.isString()) {
-      note(QStringLiteral("the recent outputs %1 are damaged; starting with none").arg(path_));
-      return;
-    }
-    read << v.toString();
+  const nlohmann::json root = nlohmann::json::parse(bytes, nullptr, false);
+  const auto damaged = [&] { note(fill("the recent outputs %1 are damaged; starting with none", {path_})); };
+  if (root.is_discarded() || !root.is_object() || !root.contains("format") || !isNumber(root["format"], kFormat) ||
+      !root.contains("texts") || !root["texts"].is_array())
+    return damaged();
+  Strings read;
+  for (const nlohmann::json& v : root["texts"]) {
+    if (!v.is_string()) return damaged();
+    read.push_back(v.get<std::string>());
   }
   // Added oldest first, so the limits hold whatever the file says.
   for (auto it = read.crbegin(); it != read.crend(); ++it) add(*it);
 }
 
 bool RecentOutputs::save() const {
-  QDir().mkpath(QFileInfo(path_).absolutePath());
-  QString reason;
+  std::error_code ec;
+  const std::filesystem::path folder = std::filesystem::absolute(pathFromUtf8(path_), ec).parent_path();
+  std::filesystem::create_directories(folder, ec);
+  std::string reason;
   if (!writeWhole(path_, storeBytes(texts_), &reason)) {
-    note(QStringLiteral("cannot write the recent outputs %1: %2").arg(path_, reason));
+    note(fill("cannot write the recent outputs %1: %2", {path_, reason}));
     return false;
   }
   return true;
 }
 
-bool RecentOutputs::add(const QString& text) {
-  if (text.isEmpty() || (!texts_.isEmpty() && texts_.front() == text)) return false;  // nothing moves
+bool RecentOutputs::add(const std::string& text) {
+  if (text.empty() || (!texts_.empty() && texts_.front() == text)) return false;  // nothing moves
   // A text that would make the store too big alone cannot be kept; it does
   // not push the others out either.
-  const qsizetype size = storedSize(text);
+  const std::ptrdiff_t size = storedSize(text);
   if (emptyStoreSize() + size > kMaxBytes) return false;
-  if (const qsizetype at = texts_.indexOf(text); at >= 0) {
-    texts_.removeAt(at);
-    sizes_.removeAt(at);
+  if (const auto at = std::find(texts_.begin(), texts_.end(), text); at != texts_.end()) {
+    sizes_.erase(sizes_.begin() + (at - texts_.begin()));
+    texts_.erase(at);
   }
-  texts_.prepend(text);
-  sizes_.prepend(size);
+  texts_.insert(texts_.begin(), text);
+  sizes_.insert(sizes_.begin(), size);
   // Newest first, as many as fit; texts after the first take a comma each.
-  qsizetype bytes = emptyStoreSize(), keep = 0;
-  while (keep < texts_.size() && keep < kMaxTexts) {
-    const qsizetype more = sizes_[keep] + (keep ? 1 : 0);
+  std::ptrdiff_t bytes = emptyStoreSize();
+  size_t keep = 0;
+  while (keep < texts_.size() && keep < size_t(kMaxTexts)) {
+    const std::ptrdiff_t more = sizes_[keep] + (keep ? 1 : 0);
     if (bytes + more > kMaxBytes) break;
     bytes += more;
     ++keep;
@@ -134,6 +180,6 @@ bool RecentOutputs::add(const QString& text) {
   return true;
 }
 
-QString RecentOutputs::caption(const QString& text) { return shortened(firstLine(text), 40); }
+std::string RecentOutputs::caption(const std::string& text) { return shortened(firstLine(text), 40); }
 
 }  // namespace zt

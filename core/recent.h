@@ -1,5 +1,10 @@
 #pragma once
 // The texts published last, newest first, kept across restarts in one file.
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "core/text.h"
 
 namespace zt {
 
@@ -8,9 +13,8 @@ class RecentOutputs {
   static constexpr int kMaxTexts = 20;
   static constexpr std::ptrdiff_t kMaxBytes = 1024 * 1024;  // the store's file as written
 
-  // The store under the application's data folder.
-  static std::string defaultPath();
-
+  // path: the store's file (UTF-8), which the window chooses in the
+  // application's data folder.
   explicit RecentOutputs(std::string path) : path_(std::move(path)) {}
 
   // Reads the store. A missing, unreadable or corrupt one gives an empty
@@ -38,7 +42,7 @@ class RecentOutputs {
  private:
   std::string path_;
   Strings texts_;
-  QList<std::ptrdiff_t> sizes_;  // bytes each text takes in the store
+  std::vector<std::ptrdiff_t> sizes_;  // bytes each text takes in the store
 };
 
 }  // namespace zt

@@ -1,6 +1,7 @@
 #pragma once
 // Finding generators by what the user types: their caption, group, page,
 // objectName and the text they would publish.
+#include <string>
 #include <vector>
 
 namespace zt {

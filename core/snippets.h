@@ -1,6 +1,7 @@
 #pragma once
 // zorvan-tags --snippets vscode: every generator as a snippet in the format
 // VS Code, Zed, LuaSnip and vim-vsnip load.
+#include <string>
 
 namespace zt {
 

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <algorithm>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -20,25 +21,26 @@
 #include "core/text.h"
 #include "gui/exacttextedit.h"
 #include "gui/fieldfilters.h"
+#include "gui/qtext.h"
 
 namespace zt {
 
 // ---- inputs over widgets ----------------------------------------------------
 
-QString WidgetValues::text(const QString& name) const {
-  QWidget* w = controls_.value(name);
-  if (auto* line = qobject_cast<QLineEdit*>(w)) return line->text();
-  if (auto* box = qobject_cast<ExactTextEdit*>(w)) return box->exactText();
+std::string WidgetValues::text(const std::string& name) const {
+  QWidget* w = controls_.value(qs(name));
+  if (auto* line = qobject_cast<QLineEdit*>(w)) return ss(line->text());
+  if (auto* box = qobject_cast<ExactTextEdit*>(w)) return ss(box->exactText());
   return {};
 }
 
-int WidgetValues::choice(const QString& name) const {
-  auto* c = qobject_cast<QComboBox*>(controls_.value(name));
+int WidgetValues::choice(const std::string& name) const {
+  auto* c = qobject_cast<QComboBox*>(controls_.value(qs(name)));
   return c ? c->currentIndex() : 0;
 }
 
-bool WidgetValues::checked(const QString& name) const {
-  auto* c = qobject_cast<QAbstractButton*>(controls_.value(name));
+bool WidgetValues::checked(const std::string& name) const {
+  auto* c = qobject_cast<QAbstractButton*>(controls_.value(qs(name)));
   return c && c->isChecked();
 }
 
@@ -48,8 +50,8 @@ QString previewTooltip(const QString& text) {
   // Rich text, so that markup in the tag shows as typed and the breaks and
   // blanks as they are. Lines are not wrapped, so a long one is cut short:
   // the tooltip stays narrower than the screen.
-  QStringList lines = firstLines(text, 12).split(u'\n');
-  for (QString& line : lines) line = shortened(line, 100).toHtmlEscaped();
+  QStringList lines = qs(firstLines(ss(text), 12)).split(u'\n');
+  for (QString& line : lines) line = qs(shortened(ss(line), 100)).toHtmlEscaped();
   return QStringLiteral("<p style='white-space:pre'>") + lines.join(QStringLiteral("<br>")) + QStringLiteral("</p>");
 }
 
@@ -67,20 +69,20 @@ void walkRows(const std::vector<Row>& rows, const std::function<void(const Row&)
 void attachPreviews(const std::vector<Row>& rows, const QHash<QString, QWidget*>& controls) {
   walkRows(rows, [&](const Row& r) {
     if (!r.onClick || r.onClick.kind == Publishes::Nothing) return;
-    auto* button = qobject_cast<QAbstractButton*>(controls.value(r.name));
+    auto* button = qobject_cast<QAbstractButton*>(controls.value(qs(r.name)));
     if (!button) return;
     // The tooltip, and for a radio button the description screen readers
     // speak, both from the same preview.
     const bool describe = r.kind == Kind::Radio;
     auto refresh = [button, describe, handler = r.onClick, &controls] {
-      const QString text = preview(handler, WidgetValues(controls));
+      const QString text = qs(preview(handler, WidgetValues(controls)));
       button->setToolTip(previewTooltip(text));
       if (describe) button->setAccessibleDescription(text);
     };
     refresh();
     // The preview follows the inputs it is made of.
     for (const InputUse& use : r.onClick.reads) {
-      QWidget* input = controls.value(use.name);
+      QWidget* input = controls.value(qs(use.name));
       if (auto* e = qobject_cast<QLineEdit*>(input)) QObject::connect(e, &QLineEdit::textChanged, button, refresh);
       else if (auto* c = qobject_cast<QComboBox*>(input))
         QObject::connect(c, &QComboBox::currentIndexChanged, button, refresh);
@@ -165,13 +167,13 @@ QWidget* makeWidget(QWidget* parent, const Row& row, QHash<QString, QWidget*>& c
   QWidget* w = nullptr;
   switch (row.kind) {
     case Kind::Group: {
-      auto* g = new QGroupBox(row.caption, parent);
+      auto* g = new QGroupBox(qs(row.caption), parent);
       buildRows(g, row.children, controls, out, window);
       w = g;
       break;
     }
     case Kind::Label: {
-      auto* l = new QLabel(oneLine(row.caption), parent);
+      auto* l = new QLabel(qs(oneLine(row.caption)), parent);
       l->setTextFormat(Qt::PlainText);
       l->setWordWrap(row.flags & kWordWrap);
       l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -181,13 +183,13 @@ QWidget* makeWidget(QWidget* parent, const Row& row, QHash<QString, QWidget*>& c
     case Kind::Edit: {
       if (row.flags & kMultiLine) {
         auto* box = new ExactTextEdit(parent);
-        box->setExactText(row.caption);
+        box->setExactText(qs(row.caption));
         box->setReadOnly(row.flags & kReadOnly);
         w = box;
       } else {
         auto* e = new QLineEdit(parent);
         limitSmallField(e, &out);
-        e->setText(row.caption);
+        e->setText(qs(row.caption));
         e->setCursorPosition(0);  // show a long initial text from its start
         e->setReadOnly(row.flags & kReadOnly);
         if (row.flags & kInteger) makeIntegerInput(e);
@@ -201,10 +203,11 @@ QWidget* makeWidget(QWidget* parent, const Row& row, QHash<QString, QWidget*>& c
     case Kind::Check:
     case Kind::Button: {
       QAbstractButton* b = nullptr;
-      if (row.kind == Kind::Radio) b = new RadioButton(oneLine(row.caption), parent);
-      else if (row.kind == Kind::Check) b = new QCheckBox(oneLine(row.caption), parent);
+      const QString caption = qs(oneLine(row.caption));
+      if (row.kind == Kind::Radio) b = new RadioButton(caption, parent);
+      else if (row.kind == Kind::Check) b = new QCheckBox(caption, parent);
       else {
-        auto* p = new QPushButton(oneLine(row.caption), parent);
+        auto* p = new QPushButton(caption, parent);
         p->setAutoDefault(false);
         b = p;
       }
@@ -223,7 +226,7 @@ QWidget* makeWidget(QWidget* parent, const Row& row, QHash<QString, QWidget*>& c
     case Kind::Combo: {
       auto* c = new QComboBox(parent);
       c->setEditable(false);
-      c->addItems(row.items);
+      c->addItems(qsl(row.items));
       c->setCurrentIndex(row.initial);
       c->setMaxVisibleItems(qMax(10, int(row.items.size())));
       w = c;
@@ -231,7 +234,7 @@ QWidget* makeWidget(QWidget* parent, const Row& row, QHash<QString, QWidget*>& c
     }
     case Kind::Tabs: {
       auto* t = new QTabWidget(parent);
-      t->setObjectName(row.name);  // the pages take their names from it
+      t->setObjectName(qs(row.name));  // the pages take their names from it
       for (const Row& p : row.children) buildTabPage(t, p, controls, out, window);
       t->setCurrentIndex(row.initial);
       w = t;
@@ -239,7 +242,7 @@ QWidget* makeWidget(QWidget* parent, const Row& row, QHash<QString, QWidget*>& c
     }
     case Kind::Picture: {
       auto* l = new QLabel(parent);
-      l->setPixmap(QPixmap(row.caption));
+      l->setPixmap(QPixmap(qs(row.caption)));
       l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
       l->setFrameShape(QFrame::NoFrame);
       w = l;
@@ -247,12 +250,13 @@ QWidget* makeWidget(QWidget* parent, const Row& row, QHash<QString, QWidget*>& c
     }
     case Kind::TabPage: qFatal("A tab page belongs in a tab control");
   }
-  if (!row.caption.isEmpty() && row.kind != Kind::Edit && row.kind != Kind::Picture)
-    w->setProperty("caption", row.caption);  // the caption exactly as given
-  w->setObjectName(row.name);
-  if (!row.name.isEmpty()) {
-    if (controls.contains(row.name)) qFatal("Two controls are named %s", qPrintable(row.name));
-    controls.insert(row.name, w);
+  if (!row.caption.empty() && row.kind != Kind::Edit && row.kind != Kind::Picture)
+    w->setProperty("caption", qs(row.caption));  // the caption exactly as given
+  const QString name = qs(row.name);
+  w->setObjectName(name);
+  if (!name.isEmpty()) {
+    if (controls.contains(name)) qFatal("Two controls are named %s", row.name.c_str());
+    controls.insert(name, w);
   }
   if (row.flags & kHidden) w->hide();
   else if (parent->isVisible()) w->show();  // built into a page already on screen
@@ -271,7 +275,7 @@ namespace {
 bool mayNotFit(const Row& row, const QFont& font) {
   const int perChar = font.pixelSize() > 0 ? font.pixelSize() : 2 * font.pointSize();
   const int indicator = row.kind == Kind::Label ? 0 : 24;
-  return oneLine(row.caption).size() * perChar + indicator > row.place.width();
+  return utf16Length(oneLine(row.caption)) * perChar + indicator > row.place.width;
 }
 
 }  // namespace
@@ -288,12 +292,11 @@ std::vector<const Row*> readingOrder(const std::vector<Row>& rows) {
   std::vector<const Row*> order;
   order.reserve(rows.size());
   for (const Row& r : rows) order.push_back(&r);
-  std::stable_sort(order.begin(), order.end(),
-                   [](const Row* a, const Row* b) { return a->place.top() < b->place.top(); });
+  std::stable_sort(order.begin(), order.end(), [](const Row* a, const Row* b) { return a->place.y < b->place.y; });
   std::vector<int> line(order.size());
   int number = 0, lineBottom = std::numeric_limits<int>::min();
   for (size_t i = 0; i < order.size(); ++i) {
-    const QRect& r = order[i]->place;
+    const QRect r = qrect(order[i]->place);
     if (r.center().y() > lineBottom) {
       ++number;
       lineBottom = r.bottom();
@@ -304,8 +307,8 @@ std::vector<const Row*> readingOrder(const std::vector<Row>& rows) {
   for (size_t i = 0; i < index.size(); ++i) index[i] = i;
   std::stable_sort(index.begin(), index.end(), [&](size_t a, size_t b) {
     if (line[a] != line[b]) return line[a] < line[b];
-    const QRect &ra = order[a]->place, &rb = order[b]->place;
-    return ra.left() != rb.left() ? ra.left() < rb.left() : ra.top() < rb.top();
+    const Rect &ra = order[a]->place, &rb = order[b]->place;
+    return ra.x != rb.x ? ra.x < rb.x : ra.y < rb.y;
   });
   std::vector<const Row*> sorted;
   sorted.reserve(order.size());
@@ -316,7 +319,7 @@ std::vector<const Row*> readingOrder(const std::vector<Row>& rows) {
 void collectFocusOrder(const std::vector<Row>& rows, const QHash<QString, QWidget*>& controls, QList<QWidget*>& chain) {
   for (const Row* r : readingOrder(rows)) {
     if (r->flags & kHidden) continue;
-    QWidget* w = controls.value(r->name);
+    QWidget* w = controls.value(qs(r->name));
     while (w && w->focusProxy()) w = w->focusProxy();  // a tab control: its tab strip
     if (w && (w->focusPolicy() & Qt::TabFocus)) chain << w;
     if (r->kind == Kind::Tabs) {
@@ -353,12 +356,12 @@ void buildRows(QWidget* parent, const std::vector<Row>& rows, QHash<QString, QWi
     // read-only box with no label before it shows a hint. Left unnamed,
     // either would be read by its group's title.
     if ((row.kind == Kind::Edit || row.kind == Kind::Combo) && previous && previous->kind == Kind::Label) {
-      w->setAccessibleName(oneLine(previous->caption).trimmed());
+      w->setAccessibleName(qs(oneLine(previous->caption)).trimmed());
       if (auto* l = qobject_cast<QLabel*>(previousWidget)) l->setBuddy(w);
     } else if (row.kind == Kind::Edit && (row.flags & kReadOnly)) {
       w->setAccessibleName(QStringLiteral("提示"));
     }
-    QRect place = row.place;
+    QRect place = qrect(row.place);
     // A caption wider than its place (font metrics differ from the
     // designer's) grows to the right rather than being cut off.
     if ((row.kind == Kind::Label || row.kind == Kind::Radio || row.kind == Kind::Check) && mayNotFit(row, w->font()))
@@ -390,7 +393,7 @@ QWidget* buildTabPage(QTabWidget* tabs, const Row& pageRow, QHash<QString, QWidg
                       WindowCommands& window) {
   // A tab page inside a page: the enclosing page orders and describes its
   // controls once it is complete.
-  QWidget* page = addTabPage(tabs, pageRow.caption);
+  QWidget* page = addTabPage(tabs, qs(pageRow.caption));
   buildRows(page, pageRow.children, controls, out, window);
   static_cast<PlacedPage*>(page)->relayout();
   return page;

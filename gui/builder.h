@@ -2,6 +2,9 @@
 // Turns page tables into widgets, and reads those widgets back for the
 // handlers.
 #include <QHash>
+#include <QString>
+#include <string>
+#include <vector>
 
 #include "core/pagetable.h"
 
@@ -14,9 +17,9 @@ namespace zt {
 class WidgetValues final : public InputValues {
  public:
   explicit WidgetValues(const QHash<QString, QWidget*>& controls) : controls_(controls) {}
-  QString text(const QString& name) const override;
-  int choice(const QString& name) const override;
-  bool checked(const QString& name) const override;
+  std::string text(const std::string& name) const override;
+  int choice(const std::string& name) const override;
+  bool checked(const std::string& name) const override;
 
  private:
   const QHash<QString, QWidget*>& controls_;

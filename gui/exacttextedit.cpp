@@ -7,12 +7,28 @@
 #include <QTextDocument>
 #include <vector>
 
-#include "core/text.h"
-
 namespace zt {
 namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
+
+// Calls onBreak(position, length) for each line break of text, in order:
+// CR CR LF, CR LF, a bare CR and LF are one break each, as everywhere in
+// the program.
+template <class F>
+void scanBreaks(QStringView text, F&& onBreak) {
+  const qsizetype n = text.size();
+  for (qsizetype i = 0; i < n; ++i) {
+    qsizetype len = 0;
+    if (text[i] == u'\n') len = 1;
+    else if (text[i] != u'\r') continue;
+    else if (i + 1 < n && text[i + 1] == u'\n') len = 2;
+    else if (i + 2 < n && text[i + 1] == u'\r' && text[i + 2] == u'\n') len = 3;
+    else len = 1;
+    onBreak(i, len);
+    i += len - 1;
+  }
+}
 
 // Character format property of a block's separator: the break it stands
 // for, set only when that is not CR LF. QTextBlock::charFormat() is the

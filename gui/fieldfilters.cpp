@@ -14,12 +14,43 @@
 #include <limits>
 
 #include "core/output.h"
+#include "core/text.h"
+#include "gui/qtext.h"
 
 namespace zt {
 
 const QString kEnglishHint = QStringLiteral("          本框中只能输入英文");
 
 namespace {
+
+// Whether every character of text may stand in an integer field, by the
+// rule values given on the command line follow too.
+bool integerText(const QString& text) { return isIntegerText(ss(text)); }
+
+// The text with its letters in lower case, by the engine's rule. A lone
+// surrogate, which has no case and which UTF-8 cannot carry, is kept as it
+// is rather than turned into a question mark.
+QString lowered(QStringView text) {
+  QString out;
+  out.reserve(text.size());
+  qsizetype run = 0;
+  auto flush = [&](qsizetype end) {
+    if (end > run) out += qs(lowerCase(ss(text.sliced(run, end - run))));
+  };
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar c = text[i];
+    if (!c.isSurrogate()) continue;
+    if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+      ++i;
+      continue;
+    }
+    flush(i);
+    out += c;
+    run = i + 1;
+  }
+  flush(text.size());
+  return out;
+}
 
 class IntegerFilter final : public QObject {
  public:
@@ -32,13 +63,12 @@ class IntegerFilter final : public QObject {
       if (key->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) return false;
       const QString t = key->text();
       if (t.isEmpty() || !t.at(0).isPrint()) return false;
-      for (QChar c : t)
-        if (!isIntegerChar(c)) return true;
+      if (!integerText(t)) return true;
     } else if (ev->type() == QEvent::InputMethod) {
       auto* im = static_cast<QInputMethodEvent*>(ev);
       QString kept;
       for (QChar c : im->commitString())
-        if (isIntegerChar(c)) kept += c;
+        if (integerText(QString(c))) kept += c;
       if (kept != im->commitString()) {
         QInputMethodEvent filtered(im->preeditString(), im->attributes());
         filtered.setCommitString(kept, im->replacementStart(), im->replacementLength());
@@ -61,18 +91,18 @@ class FieldValidator final : public QValidator {
   bool limited = false;
 
   // The text as the field would hold it.
-  QString shaped(const QString& s) const { return lowerCase ? lowerCased(s) : s; }
+  QString shaped(const QString& s) const { return lowerCase ? lowered(s) : s; }
 
   State validate(QString& input, int& pos) const override {
     if (lowerCase) {
       // Lower case can change the length (İ becomes i and a combining dot
       // above): the cursor stays right after the text before it.
       pos = qBound(0, pos, int(input.size()));
-      const QString before = lowerCased(input.left(pos));
-      input = before + lowerCased(input.mid(pos));
+      const QString before = lowered(QStringView(input).first(pos));
+      input = before + lowered(QStringView(input).sliced(pos));
       pos = int(before.size());
     }
-    return limited && !fitsField(input.size()) ? Invalid : Acceptable;
+    return limited && !fitsField(characterCount(input)) ? Invalid : Acceptable;
   }
 };
 
@@ -137,12 +167,13 @@ class PasteLimit final : public QObject {
     QString kept = edit_->text();
     if (replacesSelection && edit_->hasSelectedText())
       kept.remove(edit_->selectionStart(), edit_->selectedText().size());
-    const qsizetype after = v ? v->shaped(kept).size() + v->shaped(text).size() : kept.size() + text.size();
+    const qsizetype after = v ? characterCount(v->shaped(kept)) + characterCount(v->shaped(text))
+                              : characterCount(kept) + characterCount(text);
     if (fitsField(after)) return true;
-    out_->warn(edit_->objectName(),
-               QStringLiteral("粘贴的文字太长：本框最多 %1 个字符，粘贴后会有 %2 个字符。没有粘贴。")
-                   .arg(kFieldLimit)
-                   .arg(after));
+    out_->warn(ss(edit_->objectName()),
+               ss(QStringLiteral("粘贴的文字太长：本框最多 %1 个字符，粘贴后会有 %2 个字符。没有粘贴。")
+                      .arg(kFieldLimit)
+                      .arg(after)));
     return false;
   }
 
@@ -155,7 +186,7 @@ class EnglishHintFilter final : public QObject {
   EnglishHintFilter(QObject* parent, Output* out) : QObject(parent), out_(out) {}
   bool eventFilter(QObject*, QEvent* ev) override {
     if (ev->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(ev)->button() == Qt::LeftButton)
-      out_->setStatus(kEnglishHint);
+      out_->setStatus(ss(kEnglishHint));
     return false;
   }
 

@@ -15,6 +15,7 @@
 #include "core/text.h"
 #include "gui/fieldfilters.h"
 #include "gui/mainwindow.h"
+#include "gui/qtext.h"
 
 namespace zt {
 
@@ -65,9 +66,10 @@ void Finder::watchInputs(const MainWindow& window) {
   QSet<QString> watched;
   for (const Generator& g : generators())
     for (const InputUse& use : g.row->onClick.reads) {
-      QWidget* input = window.control(use.name);
-      if (!input || watched.contains(use.name)) continue;
-      watched.insert(use.name);
+      const QString name = qs(use.name);
+      QWidget* input = window.control(name);
+      if (!input || watched.contains(name)) continue;
+      watched.insert(name);
       const QMetaProperty value = input->metaObject()->userProperty();
       if (value.hasNotifySignal()) connect(input, value.notifySignal(), inputsChanged_, start);
     }
@@ -94,23 +96,25 @@ void Finder::refresh() {
   const auto& all = generators();
   const auto& ps = pages();
   std::vector<SearchEntry> entries;
-  std::vector<QString> texts;
   entries.reserve(all.size());
+  // Captions on one line, without their leading and trailing blanks.
+  auto shown = [](const std::string& caption) { return qs(oneLine(caption)).trimmed(); };
   for (const Generator& g : all) {
-    const QString text = preview(*g.row, inputs_);
-    // Captions on one line, without their leading and trailing blanks.
-    auto shown = [](const QString& caption) { return oneLine(caption).trimmed(); };
-    entries.push_back({shown(g.row->caption), g.row->name, shown(g.group), shown(ps[g.page].caption), text});
+    entries.push_back({ss(shown(g.row->caption)), g.row->name, ss(shown(g.group)), ss(shown(ps[g.page].caption)),
+                       preview(*g.row, inputs_)});
   }
-  const std::vector<int> order = rankEntries(entries, query_->text());
+  const std::vector<int> order = rankEntries(entries, ss(query_->text()));
   results_->clear();
   for (int i : order) {
-    const SearchEntry& e = entries[i];
+    const SearchEntry& e = entries[size_t(i)];
+    // The text's first line, cut to 80 characters: a character outside the
+    // BMP is never split.
+    const std::string line = ss(qs(firstLine(e.text)).trimmed());
+    const QString start = qs(std::string_view(line).substr(0, size_t(bytesForCharacters(line, 80))));
     auto* item = new QListWidgetItem(
-        QStringLiteral("%1    %2 › %3\n    %4").arg(e.caption, e.page, e.group, firstLine(e.text).trimmed().left(80)),
-        results_);
+        QStringLiteral("%1    %2 › %3\n    %4").arg(qs(e.caption), qs(e.page), qs(e.group), start), results_);
     item->setData(Qt::UserRole, i);
-    item->setToolTip(e.name);
+    item->setToolTip(qs(e.name));
   }
   if (results_->count()) results_->setCurrentRow(0);
 }

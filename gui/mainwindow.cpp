@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -24,6 +25,7 @@
 #include "gui/finder.h"
 #include "gui/kits/kits.h"
 #include "gui/pictures.h"
+#include "gui/qtext.h"
 #include "gui/skin/style.h"
 #include "gui/skin/theme.h"
 #include "gui/templatecheck.h"
@@ -35,6 +37,10 @@ const QString MainWindow::kChatAddress = QStringLiteral("http://wpa.qq.com/msgrd
 
 const QString kSettingPage = QStringLiteral("window/page");
 const QString kSettingLineBreaks = QStringLiteral("output/lineBreaks");
+
+QString recentOutputsPath() {
+  return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/recent-outputs.json");
+}
 
 void setupApplication() {
   QCoreApplication::setOrganizationName(QStringLiteral("zorvan-tags"));
@@ -122,17 +128,17 @@ void MainWindow::buildFrame() {
 
   out_ = std::make_unique<WindowOutput>(box_, status_, clipboard_);
   out_->setControls(&controls_);
-  out_->onWrite([this](const QString& text) { record(text); });
+  out_->onWrite([this](const std::string& text) { record(text); });
   inputs_ = std::make_unique<WidgetValues>(controls_);
   for (QWidget* w : std::initializer_list<QWidget*>{caption, box_, copy, clear, bar})
     controls_.insert(w->objectName(), w);
 
   connect(copy, &QPushButton::clicked, this, [this] {
-    if (out_->copyOut()) out_->setStatus(QStringLiteral("     复制成功！"));
+    if (out_->copyOut()) out_->setStatus("     复制成功！");
   });
   connect(clear, &QPushButton::clicked, this, [this] {
-    out_->write(QString());
-    out_->setStatus(QStringLiteral("     内容已清空"));
+    out_->write(std::string());
+    out_->setStatus("     内容已清空");
   });
 
   tabs_ = new QTabWidget(frame);
@@ -140,7 +146,7 @@ void MainWindow::buildFrame() {
   tabs_->setGeometry(3, 68, 493, 499);
   controls_.insert(tabs_->objectName(), tabs_);
   for (int i = 0; i < pageCount(); ++i) {
-    addTabPage(tabs_, pageCaption(i));
+    addTabPage(tabs_, qs(pageCaption(i)));
     built_.push_back(Built::Nothing);
   }
   // The page the window was last closed on (page 0 on the first start),
@@ -228,7 +234,7 @@ TemplateCheck* MainWindow::openTemplateCheck() {
 }
 
 void MainWindow::take(const Generator& g) {
-  auto* control = qobject_cast<QAbstractButton*>(controls_.value(g.row->name));
+  auto* control = qobject_cast<QAbstractButton*>(controls_.value(qs(g.row->name)));
   if (!control) return;
   if (g.row->kind == Kind::Radio) {
     control->click();  // exactly what a click publishes
@@ -244,29 +250,29 @@ void MainWindow::take(const Generator& g) {
   }
   activateWindow();
   const std::vector<InputUse>& reads = g.row->onClick.reads;
-  QWidget* first = reads.empty() ? nullptr : controls_.value(reads.front().name);
+  QWidget* first = reads.empty() ? nullptr : controls_.value(qs(reads.front().name));
   (first ? first : control)->setFocus(Qt::OtherFocusReason);
 }
 
-void MainWindow::turnTab(const QString& tabs, int index) {
-  if (auto* t = qobject_cast<QTabWidget*>(controls_.value(tabs))) t->setCurrentIndex(index);
+void MainWindow::turnTab(const std::string& tabs, int index) {
+  if (auto* t = qobject_cast<QTabWidget*>(controls_.value(qs(tabs)))) t->setCurrentIndex(index);
 }
 
 void MainWindow::showPathExample() { showModal(new PathExampleWindow(this)); }
 
 void MainWindow::exportKit(const Kit& kit) {
-  if (const QString error = zt::exportKit(kit); !error.isEmpty()) out_->warn(QString(), error);
+  if (const QString error = zt::exportKit(kit); !error.isEmpty()) out_->warn({}, ss(error));
 }
 
 RecentOutputs& MainWindow::recent() {
   if (!recent_) {
-    recent_ = std::make_unique<RecentOutputs>(RecentOutputs::defaultPath());
+    recent_ = std::make_unique<RecentOutputs>(ss(recentOutputsPath()));
     recent_->load();
   }
   return *recent_;
 }
 
-void MainWindow::record(const QString& text) {
+void MainWindow::record(const std::string& text) {
   if (!recent().add(text)) return;
   // Written a moment later, off the click, and at the latest on closing.
   if (!saveTimer_) {
@@ -280,16 +286,16 @@ void MainWindow::record(const QString& text) {
 
 void MainWindow::fillRecentMenu() {
   recentMenu_->clear();
-  const QStringList texts = recent().texts();
-  for (int i = 0; i < texts.size(); ++i) {
-    QString caption = RecentOutputs::caption(texts[i]);
+  const Strings texts = recent().texts();
+  for (size_t i = 0; i < texts.size(); ++i) {
+    QString caption = qs(RecentOutputs::caption(texts[i]));
     caption.replace(u'&', QStringLiteral("&&")).replace(u'\t', u' ');
     QAction* a = recentMenu_->addAction(caption);
     a->setObjectName(QStringLiteral("recentOutput%1").arg(i));
     connect(a, &QAction::triggered, this, [this, text = texts[i]] { out_->publish(text); });
   }
   // An empty submenu would look broken: say there is nothing yet.
-  if (texts.isEmpty()) recentMenu_->addAction(QStringLiteral("（无）"))->setEnabled(false);
+  if (texts.empty()) recentMenu_->addAction(QStringLiteral("（无）"))->setEnabled(false);
 }
 
 // The menu bar with its two menus; their entries come with fillMenus, once

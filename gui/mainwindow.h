@@ -1,7 +1,9 @@
 #pragma once
 #include <QHash>
 #include <QMainWindow>
+#include <QString>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "core/pagetable.h"
@@ -52,7 +54,7 @@ class MainWindow : public QMainWindow, public WindowCommands {
   static const QString kChatAddress;
 
   // What the few controls that do more than publish ask of the window.
-  void turnTab(const QString& tabs, int index) override;
+  void turnTab(const std::string& tabs, int index) override;
   void showPathExample() override;
   void exportKit(const Kit& kit) override;
 
@@ -61,7 +63,7 @@ class MainWindow : public QMainWindow, public WindowCommands {
   void buildMenus();
   void fillMenus();
   void addProgramEntries(QMenu* program);
-  void record(const QString& text);
+  void record(const std::string& text);
   void fillRecentMenu();
   void addDesktopMenus(QMenu* program);
   void setUnixBreaks(bool on);
@@ -96,6 +98,10 @@ class MainWindow : public QMainWindow, public WindowCommands {
 // pictures tool: the 12 px CJK font the window was laid out for, and the
 // names QSettings files the user's choices under.
 void setupApplication();
+
+// Where the window keeps its recent outputs: recent-outputs.json in the
+// application's data folder.
+QString recentOutputsPath();
 
 // What the window remembers between runs (QSettings keys).
 extern const QString kSettingPage;        // the tab page it was closed on

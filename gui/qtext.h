@@ -4,6 +4,7 @@
 #include <QRect>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 #include <string>
 #include <string_view>
 
@@ -12,7 +13,12 @@
 
 namespace zt {
 
-inline QString qs(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
+// Every character kept, a leading U+FEFF too (fromUtf8 would drop it as a
+// byte order mark).
+inline QString qs(std::string_view text) {
+  QStringDecoder utf8(QStringDecoder::Utf8, QStringConverter::Flag::ConvertInitialBom);
+  return utf8.decode(QByteArrayView(text.data(), qsizetype(text.size())));
+}
 inline std::string ss(QStringView text) { return text.toString().toStdString(); }
 inline QStringList qsl(const Strings& texts) {
   QStringList out;
@@ -27,5 +33,17 @@ inline Strings ssl(const QStringList& texts) {
   return out;
 }
 inline QRect qrect(const Rect& r) { return {r.x, r.y, r.width, r.height}; }
+
+// The number of characters in a Qt text, counted as the engine counts them:
+// a surrogate pair is one character, and so is a lone surrogate.
+inline qsizetype characterCount(QStringView text) {
+  qsizetype count = text.size();
+  for (qsizetype i = 0; i + 1 < text.size(); ++i)
+    if (text[i].isHighSurrogate() && text[i + 1].isLowSurrogate()) {
+      --count;
+      ++i;
+    }
+  return count;
+}
 
 }  // namespace zt

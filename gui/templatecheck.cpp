@@ -8,7 +8,6 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QHBoxLayout>
-#include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -23,9 +22,12 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <atomic>
+#include <string>
 #include <thread>
+#include <unordered_map>
 
 #include "core/text.h"
+#include "gui/qtext.h"
 
 namespace zt {
 
@@ -43,7 +45,7 @@ struct TemplateCheck::Run {
 struct TemplateCheck::Outcome {
   QString failure;  // why the path could not be checked
   std::vector<tpl::FileResult> results;
-  QHash<QString, QString> paths;  // a file as shown -> where to read it
+  std::unordered_map<std::string, QString> paths;  // a file as shown -> where to read it
 };
 
 namespace {
@@ -182,23 +184,24 @@ void TemplateCheck::check(const QString& path) {
 void TemplateCheck::work(Run& run, const QString& path) {
   const quint64 id = run.id;
   auto outcome = std::make_shared<Outcome>();
-  QStringList files;
-  QString why;
+  Strings files;
+  std::string why;
   if (!QFileInfo::exists(path)) {
     outcome->failure = QStringLiteral("找不到文件或文件夹：%1").arg(QDir::toNativeSeparators(path));
-  } else if (!tpl::templateFiles(path, files, why)) {
-    outcome->failure = QStringLiteral("无法读取：%1").arg(why);
+  } else if (!tpl::templateFiles(ss(path), files, why)) {
+    outcome->failure = QStringLiteral("无法读取：%1").arg(qs(why));
   } else {
     // Files are named as they stand under the folder chosen, a file
     // chosen by its name.
     const bool folder = QFileInfo(path).isDir();
     const QDir dir(path);
     std::vector<tpl::FileJob> jobs;
-    jobs.reserve(size_t(files.size()));
-    for (const QString& f : files) {
-      const QString shown = folder ? dir.relativeFilePath(f) : QFileInfo(f).fileName();
+    jobs.reserve(files.size());
+    for (const std::string& f : files) {
+      const QString file = qs(f);
+      const std::string shown = ss(folder ? dir.relativeFilePath(file) : QFileInfo(file).fileName());
       jobs.push_back({f, shown});
-      outcome->paths.insert(shown, f);
+      outcome->paths.emplace(shown, file);
     }
     run.total = int(jobs.size());
     // Progress is told once for any number of files finished meanwhile:
@@ -210,7 +213,7 @@ void TemplateCheck::work(Run& run, const QString& path) {
     };
     told();
     outcome->results = tpl::checkFiles(
-        jobs, tpl::CheckOptions(), QString(),
+        jobs, tpl::CheckOptions(), std::string(),
         [&run, &told](int done, int) {
           run.done = done;
           told();
@@ -251,7 +254,7 @@ void TemplateCheck::finish(quint64 id, Outcome& outcome) {
   // line: nothing is listed but the reason.
   QStringList failures;
   for (const tpl::FileResult& r : outcome.results)
-    if (!r.failure.isEmpty()) failures << r.failure;
+    if (!r.failure.empty()) failures << qs(r.failure);
   if (!failures.isEmpty()) {
     summary_->setText(
         failures.size() == 1
@@ -267,24 +270,25 @@ void TemplateCheck::finish(quint64 id, Outcome& outcome) {
 
   // By file, then by place, as the command line lists them.
   std::stable_sort(outcome.results.begin(), outcome.results.end(),
-                   [](const tpl::FileResult& a, const tpl::FileResult& b) { return a.file < b.file; });
+                   [](const tpl::FileResult& a, const tpl::FileResult& b) { return tpl::pathBefore(a.file, b.file); });
   int errors = 0, warnings = 0;
   QList<QTreeWidgetItem*> items;
   for (tpl::FileResult& r : outcome.results) {
     std::stable_sort(r.findings.begin(), r.findings.end(), [](const tpl::Located& a, const tpl::Located& b) {
       return std::pair(a.start.line, a.start.column) < std::pair(b.start.line, b.start.column);
     });
-    const QString path = outcome.paths.value(r.file);
+    const auto known = outcome.paths.find(r.file);
+    const QString path = known != outcome.paths.end() ? known->second : QString();
     for (const tpl::Located& l : r.findings) {
       const bool error = l.finding.severity == tpl::Severity::Error;
       (error ? errors : warnings) += 1;
       auto* item = new QTreeWidgetItem;
-      item->setText(FileColumn, r.file);
+      item->setText(FileColumn, qs(r.file));
       item->setText(PlaceColumn, QStringLiteral("%1:%2").arg(l.start.line).arg(l.start.column));
       item->setText(SeverityColumn, error ? QStringLiteral("错误") : QStringLiteral("警告"));
-      item->setText(NameColumn, l.finding.name);
-      item->setText(MessageColumn, l.finding.message);
-      item->setToolTip(MessageColumn, l.finding.message);
+      item->setText(NameColumn, qs(l.finding.name));
+      item->setText(MessageColumn, qs(l.finding.message));
+      item->setToolTip(MessageColumn, qs(l.finding.message));
       item->setToolTip(FileColumn, QDir::toNativeSeparators(path));
       item->setData(FileColumn, Qt::UserRole, qulonglong(rows_.size()));
       rows_.push_back({path, l});
@@ -316,23 +320,32 @@ void TemplateCheck::showSource() {
         QStringLiteral("无法读取 %1：%2").arg(QDir::toNativeSeparators(row.path), file.errorString()));
     return;
   }
-  const tpl::Decoded decoded = tpl::decodeTemplate(file.readAll());
-  if (decoded.encoding.isEmpty()) {
+  const tpl::Decoded decoded = tpl::decodeTemplate(file.readAll().toStdString());
+  if (decoded.encoding.empty()) {
     source_->setPlainText(QStringLiteral("无法显示：文件既不是 UTF-8 也不是 GBK 编码"));
     return;
   }
-  const QString& text = decoded.text;
+  const std::string_view text = decoded.text;
   const LineIndex lines(text);
-  // The file may have changed since it was checked: the place stays inside it.
-  const qsizetype begin = qBound<qsizetype>(0, row.at.finding.span.begin, text.size());
-  const qsizetype end = qBound<qsizetype>(begin, row.at.finding.span.end, text.size());
+  // The file may have changed since it was checked: the place stays inside
+  // it, at the start of a character.
+  const auto place = [text](std::ptrdiff_t at, std::ptrdiff_t from) {
+    at = std::clamp<std::ptrdiff_t>(at, from, std::ptrdiff_t(text.size()));
+    while (at > from && at < std::ptrdiff_t(text.size()) &&
+           (static_cast<unsigned char>(text[size_t(at)]) & 0xC0) == 0x80)
+      --at;
+    return at;
+  };
+  const std::ptrdiff_t begin = place(row.at.finding.span.begin, 0);
+  const std::ptrdiff_t end = place(row.at.finding.span.end, begin);
   const int firstMarked = lines.lineOf(begin);
   const int lastMarked = std::min(lines.lineOf(end > begin ? end - 1 : begin), firstMarked + kSpanLines - 1);
   const int first = std::max(0, firstMarked - kContext);
   const int last = std::min(lines.lineCount() - 1, lastMarked + kContext);
 
   // Each line after its number; the finding's lines tinted, the finding
-  // itself marked in the colour of its severity.
+  // itself marked in the colour of its severity. Places in the text are
+  // bytes, places in the box UTF-16 units.
   const int digits = int(QString::number(last + 1).size());
   QString shown;
   std::vector<qsizetype> starts;  // where each line's text starts in shown
@@ -340,9 +353,14 @@ void TemplateCheck::showSource() {
     if (line > first) shown += u'\n';
     shown += QStringLiteral("%1 | ").arg(line + 1, digits);
     starts.push_back(shown.size());
-    shown += QStringView(text).sliced(lines.lineStart(line), lines.lineEnd(line) - lines.lineStart(line));
+    shown += qs(text.substr(size_t(lines.lineStart(line)), size_t(lines.lineEnd(line) - lines.lineStart(line))));
   }
   source_->setPlainText(shown);
+  // Where a byte offset of a line stands in the box.
+  const auto inBox = [&](int line, std::ptrdiff_t at) {
+    const std::ptrdiff_t lineStart = lines.lineStart(line);
+    return int(starts[size_t(line - first)] + utf16Length(text.substr(size_t(lineStart), size_t(at - lineStart))));
+  };
 
   const bool error = row.at.finding.severity == tpl::Severity::Error;
   QColor tint = palette().color(QPalette::Highlight);
@@ -351,26 +369,26 @@ void TemplateCheck::showSource() {
   QList<QTextEdit::ExtraSelection> selections;
   QTextCursor at(source_->document());
   for (int line = firstMarked; line <= lastMarked; ++line) {
-    const qsizetype lineStart = lines.lineStart(line), lineEnd = lines.lineEnd(line);
-    const qsizetype shownStart = starts[size_t(line - first)];
+    const std::ptrdiff_t lineStart = lines.lineStart(line), lineEnd = lines.lineEnd(line);
     QTextEdit::ExtraSelection whole;
     whole.cursor = QTextCursor(source_->document());
-    whole.cursor.setPosition(int(shownStart));
+    whole.cursor.setPosition(inBox(line, lineStart));
     whole.format.setBackground(tint);
     whole.format.setProperty(QTextFormat::FullWidthSelection, true);
     selections << whole;
-    qsizetype from = std::max(begin, lineStart), to = std::min(end, lineEnd);
+    const std::ptrdiff_t from = std::max(begin, lineStart);
+    std::ptrdiff_t to = std::min(end, lineEnd);
     // An empty finding (a tag that stops at the end) marks the character
     // it stands before, or the line's end.
-    if (from >= to && line == firstMarked) to = std::min(from + 1, lineEnd);
+    if (from >= to && line == firstMarked) to = std::min(from + charLength(text, from), lineEnd);
     if (from >= to) continue;
     QTextEdit::ExtraSelection part;
     part.cursor = QTextCursor(source_->document());
-    part.cursor.setPosition(int(shownStart + from - lineStart));
-    part.cursor.setPosition(int(shownStart + to - lineStart), QTextCursor::KeepAnchor);
+    part.cursor.setPosition(inBox(line, from));
+    part.cursor.setPosition(inBox(line, to), QTextCursor::KeepAnchor);
     part.format.setBackground(mark);
     selections << part;
-    if (line == firstMarked) at.setPosition(int(shownStart + from - lineStart));
+    if (line == firstMarked) at.setPosition(inBox(line, from));
   }
   source_->setExtraSelections(selections);
   source_->setTextCursor(at);

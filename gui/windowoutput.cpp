@@ -6,6 +6,7 @@
 #include "core/text.h"
 #include "gui/clipboard.h"
 #include "gui/exacttextedit.h"
+#include "gui/qtext.h"
 
 namespace zt {
 
@@ -23,20 +24,21 @@ void WindowOutput::setUnixBreaks(bool on) {
 
 // The one place where a published text takes the chosen line breaks: the box,
 // and through it the clipboard, get the same text.
-void WindowOutput::write(const QString& text) {
-  const QString shown = unixBreaks_ ? toUnixBreaks(text) : text;
-  box_->setExactText(shown);
-  if (written_ && !shown.isEmpty()) written_(shown);
+void WindowOutput::write(const std::string& text) {
+  const std::string shown = unixBreaks_ ? toUnixBreaks(text) : text;
+  box_->setExactText(qs(shown));
+  if (written_ && !shown.empty()) written_(shown);
 }
 
 bool WindowOutput::copyOut() { return clipboard_->put(box_->exactText()); }
 
-void WindowOutput::setStatus(const QString& text) { status_->setText(text); }
+void WindowOutput::setStatus(const std::string& text) { status_->setText(qs(text)); }
 
-void WindowOutput::warn(const QString& field, const QString& text) {
-  if (QWidget* w = control(field)) w->setFocus(Qt::OtherFocusReason);
-  if (answerer_) return answerer_(field, text);
-  QMessageBox box(QMessageBox::NoIcon, QStringLiteral("信息："), text, QMessageBox::Ok, box_->window());
+void WindowOutput::warn(const std::string& field, const std::string& text) {
+  const QString name = qs(field);
+  if (QWidget* w = control(name)) w->setFocus(Qt::OtherFocusReason);
+  if (answerer_) return answerer_(name, qs(text));
+  QMessageBox box(QMessageBox::NoIcon, QStringLiteral("信息："), qs(text), QMessageBox::Ok, box_->window());
   box.setObjectName(QStringLiteral("信息框"));
   box.exec();
 }

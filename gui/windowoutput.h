@@ -1,6 +1,8 @@
 #pragma once
 #include <QHash>
+#include <QString>
 #include <functional>
+#include <string>
 
 #include "core/output.h"
 
@@ -26,19 +28,19 @@ class WindowOutput final : public Output {
   void setUnixBreaks(bool on);
   bool unixBreaks() const { return unixBreaks_; }
 
-  void write(const QString& text) override;
+  void write(const std::string& text) override;
   bool copyOut() override;
-  void setStatus(const QString& text) override;
+  void setStatus(const std::string& text) override;
   // Moves the focus to field, then shows a modal message box "信息：", or
   // hands the warning to the answerer when one is set.
-  void warn(const QString& field, const QString& text) override;
+  void warn(const std::string& field, const std::string& text) override;
 
   // Who answers warnings instead of a modal box (tests); null for the box.
   using Answerer = std::function<void(const QString& field, const QString& text)>;
   void answerWarnings(Answerer answerer) { answerer_ = std::move(answerer); }
 
   // Called with every non-empty text written to the box by a generator.
-  void onWrite(std::function<void(const QString&)> written) { written_ = std::move(written); }
+  void onWrite(std::function<void(const std::string&)> written) { written_ = std::move(written); }
 
   QString boxText() const;
   QString status() const;
@@ -51,7 +53,7 @@ class WindowOutput final : public Output {
   Clipboard* clipboard_;
   const QHash<QString, QWidget*>* controls_ = nullptr;
   Answerer answerer_;
-  std::function<void(const QString&)> written_;
+  std::function<void(const std::string&)> written_;
   bool unixBreaks_ = false;
 };
 

@@ -2,6 +2,8 @@
 // clipboard that can be told to refuse, controls found by objectName,
 // clicked and typed into with QTest.
 #pragma once
+#include <unistd.h>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
@@ -11,17 +13,24 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QTimer>
 #include <QtTest>
+#include <cstdio>
 #include <functional>
+#include <iostream>
+#include <string>
 
 #include "core/output.h"
 #include "gui/clipboard.h"
 #include "gui/exacttextedit.h"
 #include "gui/mainwindow.h"
+#include "gui/qtext.h"
+#include "stdtext.h"
 
 // Every window test keeps its data and settings (recent outputs, QSettings)
 // in a folder of its own, removed when it ends, never in the user's home.
@@ -31,6 +40,52 @@ inline const bool gTestHomeSet = [] {
   qputenv("XDG_CONFIG_HOME", (gTestHome.path() + "/config").toLocal8Bit());
   return true;
 }();
+
+// A text of the window (QString) or of the engine (UTF-8), as QString.
+inline QString qtext(const QString& text) { return text; }
+inline QString qtext(const std::string& text) { return zt::qs(text); }
+
+// Where the window keeps its recent outputs: the application's data folder.
+inline QString recentStorePath() {
+  return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/recent-outputs.json");
+}
+
+// Takes what the program writes to standard error from now until
+// finish(): the engine's notes go there, not through Qt's messages.
+class StandardError {
+ public:
+  StandardError() {
+    if (!file_.open()) qFatal("no temporary file for standard error");
+    flush();
+    saved_ = ::dup(STDERR_FILENO);
+    ::dup2(file_.handle(), STDERR_FILENO);
+  }
+  ~StandardError() { restore(); }
+  StandardError(const StandardError&) = delete;
+  StandardError& operator=(const StandardError&) = delete;
+
+  // Gives standard error back and returns what was written to it.
+  QString finish() {
+    restore();
+    file_.seek(0);
+    return QString::fromUtf8(file_.readAll());
+  }
+
+ private:
+  static void flush() {
+    std::cerr.flush();
+    std::fflush(stderr);
+  }
+  void restore() {
+    if (saved_ < 0) return;
+    flush();
+    ::dup2(saved_, STDERR_FILENO);
+    ::close(saved_);
+    saved_ = -1;
+  }
+  QTemporaryFile file_;
+  int saved_ = -1;
+};
 
 // Types text key by key; unlike QTest::keyClicks it also types characters
 // that have no key of their own (Chinese, full-width punctuation).
@@ -116,7 +171,11 @@ struct Window : FreshSettings {
   QString box() const { return find<zt::ExactTextEdit>(QStringLiteral("编辑框1"))->exactText(); }
   QString status() const { return find<QLabel>(QStringLiteral("状态条1_1"))->text(); }
   static QString clipboard() { return QGuiApplication::clipboard()->text(); }
-  void publish(const QString& text) { w.output().publish(text); }
+  // The window's output, as a generator uses it.
+  void publish(const QString& text) { w.output().publish(zt::ss(text)); }
+  void quietPublish(const QString& text) { w.output().quietPublish(zt::ss(text)); }
+  void setStatus(const QString& text) { w.output().setStatus(zt::ss(text)); }
+  void warn(const QString& field, const QString& text) { w.output().warn(zt::ss(field), zt::ss(text)); }
 
   // Runs action with the window's warnings answered through its output
   // rather than a modal box; records the warning, the input it named and
@@ -170,10 +229,10 @@ inline SeenMessage expectMessage(const std::function<void()>& action) {
 
 inline SeenMessage Window::warned(const std::function<void()>& action) {
   SeenMessage seen;
-  w.output().answerWarnings([&](const QString& field, const QString& text) {
+  w.output().answerWarnings([&](const auto& field, const auto& text) {
     seen.shown = true;
-    seen.field = field;
-    seen.text = text;
+    seen.field = qtext(field);
+    seen.text = qtext(text);
     seen.focus = w.focusWidget();
   });
   action();

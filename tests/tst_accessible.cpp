@@ -60,7 +60,7 @@ QString description(QWidget* w) {
 // text or its warning.
 QString expected(const zt::Generator& g, const zt::InputValues& in) {
   const zt::Outcome o = zt::runGenerator(g, in);
-  return o.warnings.isEmpty() ? o.clipboard : o.warnings.join(u'\n');
+  return zt::qs(o.warnings.empty() ? o.clipboard : zt::join(o.warnings, "\n"));
 }
 
 }  // namespace
@@ -77,7 +77,7 @@ class TestAccessible : public QObject {
   void everyInputIsNamed_data() {
     // clang-format off
     QTest::addColumn<int>("page");
-    for (int i = 0; i < int(zt::pages().size()); ++i) QTest::addRow("%s", qPrintable(zt::pages()[i].caption)) << i;
+    for (int i = 0; i < int(zt::pages().size()); ++i) QTest::addRow("%s", zt::pages()[i].caption.c_str()) << i;
     // clang-format on
   }
   void everyInputIsNamed() {
@@ -99,7 +99,7 @@ class TestAccessible : public QObject {
       if (name.trimmed().isEmpty() || groupTitles(w).contains(name)) unnamed << w->objectName() + u'=' + name;
       const QString label = kFrameLabels.contains(w->objectName())
                                 ? kFrameLabels[w->objectName()]
-                                : zt::labelOf(zt::pages()[page], w->objectName()).trimmed();
+                                : zt::qs(zt::labelOf(zt::pages()[page], zt::ss(w->objectName()))).trimmed();
       if (label.isEmpty()) continue;
       QCOMPARE(name, label);
       if (iface->role() == QAccessible::CheckBox) continue;  // its own caption
@@ -144,14 +144,15 @@ class TestAccessible : public QObject {
     for (const zt::Generator& g : zt::generators()) {
       if (g.row->kind != zt::Kind::Radio) continue;
       ++radios;
-      auto* radio = t.find<QRadioButton>(g.row->name);
+      auto* radio = t.find<QRadioButton>(zt::qs(g.row->name));
       zt::PageValues fresh(zt::pages()[g.page]);
       QCOMPARE(description(radio), expected(g, fresh));
       if (g.row->onClick.reads.empty()) continue;
       zt::PageValues second(zt::pages()[g.page]);
-      for (const auto& [input, value] : secondSet(g)) {
-        QVERIFY(!second.set(*input, value));
-        QWidget* w = t.find(input->name);
+      for (const auto& [input, set] : secondSet(g)) {
+        const QString value = qtext(set);
+        QVERIFY(!second.set(*input, zt::ss(value)));
+        QWidget* w = t.find(zt::qs(input->name));
         if (auto* e = qobject_cast<QLineEdit*>(w)) e->setText(value);
         else if (auto* c = qobject_cast<QComboBox*>(w)) c->setCurrentIndex(value.toInt());
         else if (auto* b = qobject_cast<QAbstractButton*>(w)) b->setChecked(value == u"1");
@@ -161,8 +162,8 @@ class TestAccessible : public QObject {
       if (now != expected(g, fresh)) ++followed;
       // Back to the fresh values for the next radio button of the page.
       for (const auto& [input, value] : secondSet(g)) {
-        QWidget* w = t.find(input->name);
-        if (auto* e = qobject_cast<QLineEdit*>(w)) e->setText(input->caption);
+        QWidget* w = t.find(zt::qs(input->name));
+        if (auto* e = qobject_cast<QLineEdit*>(w)) e->setText(zt::qs(input->caption));
         else if (auto* c = qobject_cast<QComboBox*>(w)) c->setCurrentIndex(input->initial);
         else if (auto* b = qobject_cast<QAbstractButton*>(w)) b->setChecked(input->initial != 0);
       }

@@ -6,6 +6,7 @@
 #include "core/catalog.h"
 #include "core/headless.h"
 #include "core/pages/pagelist.h"
+#include "gui/qtext.h"
 #include "values.h"
 
 using namespace zt;
@@ -18,7 +19,7 @@ class TestCatalog : public QObject {
   void realTablesHaveNoFault() {
     std::vector<PageSpec> tables;
     for (const PageEntry& entry : kPages) tables.push_back(entry.table());
-    QCOMPARE(checkPages(tables), QStringList());
+    QCOMPARE(qsl(checkPages(tables)), QStringList());
   }
 
   void faultsAreFound_data() {
@@ -44,14 +45,14 @@ class TestCatalog : public QObject {
     QFETCH(int, which);
     QFETCH(QString, fault);
     struct In {
-      QString text;
+      std::string text;
       int choice = 0;
     };
     auto reads = [](std::initializer_list<Binding<In>> inputs) {
       return composer<In>(inputs, [](const In&, Reply<In>&) {});
     };
-    auto text = [](QString name) { return zt::bind(std::move(name), &In::text); };
-    auto choice = [](QString name) { return zt::bind(std::move(name), &In::choice); };
+    auto text = [](std::string name) { return zt::bind(std::move(name), &In::text); };
+    auto choice = [](std::string name) { return zt::bind(std::move(name), &In::choice); };
     auto turns = [](int index) { return thenTurn(fixed("x"), "t", index); };
     const Row oneTab = tabs("t", {}, {tabPage("一", {})});
     const std::vector<std::vector<PageSpec>> cases = {
@@ -69,7 +70,7 @@ class TestCatalog : public QObject {
         {{"p", {oneTab, radio("r", "a", {}, turns(1))}}},
         {{"p", {oneTab}}, {"q", {radio("r", "a", {}, turns(0))}}},
     };
-    QCOMPARE(checkPages(cases[which]), QStringList{fault});
+    QCOMPARE(qsl(checkPages(cases[size_t(which)])), QStringList{fault});
   }
 
   // Every generator, run over a fresh page and over the second set: the
@@ -81,20 +82,20 @@ class TestCatalog : public QObject {
     int warning = 0, turning = 0;
     for (const Generator& g : generators()) {
       const Handler& h = g.row->onClick;
-      const PageValues fresh(pages()[g.page]);
-      PageValues second(pages()[g.page]);
-      for (const auto& [row, value] : secondSet(g)) QVERIFY(!second.set(*row, value));
+      const PageValues fresh(pages()[size_t(g.page)]);
+      PageValues second(pages()[size_t(g.page)]);
+      for (const auto& [row, value] : secondSet(g)) QVERIFY(!second.set(*row, ss(value)));
       QStringList warnedAt;
       for (const Outcome& o : {runGenerator(g, fresh), runGenerator(g, second)}) {
-        QVERIFY2(o.copied || !o.warnings.isEmpty(), qPrintable(g.row->name));
-        warnedAt << o.warnedAt;
-        QVERIFY2(o.turns == (h.turn.tabs.isEmpty() ? std::vector<TabTurn>{} : std::vector<TabTurn>{h.turn}),
-                 qPrintable(g.row->name));
+        QVERIFY2(o.copied || !o.warnings.empty(), g.row->name.c_str());
+        warnedAt << qsl(o.warnedAt);
+        QVERIFY2(o.turns == (h.turn.tabs.empty() ? std::vector<TabTurn>{} : std::vector<TabTurn>{h.turn}),
+                 g.row->name.c_str());
       }
       warnedAt.removeDuplicates();
-      for (const QString& input : warnedAt) QVERIFY2(h.readNames().contains(input), qPrintable(g.row->name));
+      for (const QString& input : warnedAt) QVERIFY2(qsl(h.readNames()).contains(input), g.row->name.c_str());
       warning += !warnedAt.isEmpty();
-      turning += !h.turn.tabs.isEmpty();
+      turning += !h.turn.tabs.empty();
     }
     QCOMPARE(warning, 5);  // the three paging codes, the channel list, the query
     QCOMPARE(turning, 1);  // the list-page title
@@ -103,15 +104,15 @@ class TestCatalog : public QObject {
   void generatorsAreFoundWithTheirPlace() {
     const Generator* g = findGenerator("单选框35");
     QVERIFY(g);
-    QCOMPARE(pages()[g->page].caption, QStringLiteral("首页调用"));
-    QCOMPARE(g->group, QStringLiteral("其他标签"));
+    QCOMPARE(qs(pages()[size_t(g->page)].caption), QStringLiteral("首页调用"));
+    QCOMPARE(qs(g->group), QStringLiteral("其他标签"));
     QCOMPARE(g->row->onClick.kind, Publishes::Field);
-    QCOMPARE(g->row->onClick.readNames(), QStringList{"编辑框8"});
+    QCOMPARE(qsl(g->row->onClick.readNames()), QStringList{"编辑框8"});
     // Buttons that write files or open windows publish nothing.
     QVERIFY(!findGenerator("按钮18"));
     QVERIFY(!findGenerator("按钮4"));
     QVERIFY(!findGenerator("编辑框8"));
-    QCOMPARE(findGenerator("单选框13")->row->onClick.storage, QStringLiteral("编辑框44"));
+    QCOMPARE(qs(findGenerator("单选框13")->row->onClick.storage), QStringLiteral("编辑框44"));
   }
 
   void labels_data() {
@@ -129,11 +130,55 @@ class TestCatalog : public QObject {
     QFETCH(QString, label);
     int found = 0;
     for (const PageSpec& p : pages()) {
-      if (!findRow(p, input)) continue;
+      if (!findRow(p, ss(input))) continue;
       ++found;
-      QCOMPARE(labelOf(p, input), label);
+      QCOMPARE(qs(labelOf(p, ss(input))), label);
     }
     QCOMPARE(found, 1);
+  }
+
+  // A control's group as one line without the blanks around it, Unicode
+  // blanks included; the innermost group counts, and outside any group
+  // there is none.
+  void groups_data() {
+    // clang-format off
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("real, blanks before") << "单选框10" << "内容页";
+    QTest::newRow("real, blank inside") << "单选框13" << "标题 关键字 描述";
+    QTest::newRow("real, nested") << "按钮6" << "带限定字数的标题 简介和时间样式";
+    QTest::newRow("line breaks left out") << "a" << "两行";
+    QTest::newRow("ideographic and no-break spaces") << "b" << "组 名";
+    QTest::newRow("only blanks") << "c" << "";
+    QTest::newRow("outside any group") << "d" << "";
+    // clang-format on
+  }
+  void groups() {
+    QFETCH(QString, control);
+    QFETCH(QString, caption);
+    const PageSpec made{
+        "p",
+        {group("g1", "\t两\r\n行 ", {}, {label("a", "x", {})}),
+         group("g2", "\u3000组 名\u00a0", {}, {group("g3", "\u2003", {}, {label("c", "x", {})}), label("b", "x", {})}),
+         label("d", "x", {})}};
+    int found = 0;
+    for (const PageSpec* p : {&page(0), &page(1), &made}) {
+      if (!findRow(*p, ss(control))) continue;
+      ++found;
+      QCOMPARE(qs(groupOf(*p, ss(control))), caption);
+    }
+    QCOMPARE(found, 1);
+  }
+
+  // The blanks at either end go, Unicode ones too; a byte that is no UTF-8
+  // is no blank, whatever character its value would be.
+  void oneLineCaptions() {
+    QCOMPARE(qs(oneLineCaption("\u00a0\t a\r\nb\u0085\u3000")), QStringLiteral("ab"));
+    const std::string stray =
+        "\xa0"
+        "a\x85";
+    QVERIFY(oneLineCaption(stray) == stray);
+    QVERIFY(oneLineCaption(" \xe4\xb8 ") == "\xe4\xb8");
   }
 };
 

@@ -258,6 +258,40 @@ class TestCheckCli : public QObject {
              "-:1:34: " + outside.arg("../x").toUtf8() + "\n");
   }
 
+  // Names past ASCII, in UTF-8 as given and shown; a folder's files in the
+  // order of their names' UTF-16 units (a character past U+FFFF before
+  // U+FF01), a GBK file's columns in characters.
+  void namesPastAscii() {
+    QTemporaryDir names;
+    write(names.filePath("名/页.html"), "{/if}");
+    write(names.filePath(QStringLiteral("名/\U0001F600.html")), "\r{/if}");
+    QStringEncoder gbk("GBK");
+    write(names.filePath(QStringLiteral("名/\uFF01.htm")), QByteArray(gbk.encode(QStringLiteral("中文\r\n中{/if}"))));
+    const QString end = ": error: `{/if}` closes no open `{if}` [unmatched-end]";
+    Run r = check({"名"}, names.path());
+    QCOMPARE(r.code, 1);
+    QCOMPARE(QString::fromUtf8(r.out).split(u'\n'),
+             (QStringList{"名/页.html:1:1" + end, QStringLiteral("名/\U0001F600.html:2:1") + end,
+                          QStringLiteral("名/\uFF01.htm:2:2") + end, ""}));
+    r = check({"--format", "json", "名/页.html"}, names.path());
+    QCOMPARE(QJsonDocument::fromJson(r.out).array()[0].toObject()["file"].toString(), "名/页.html");
+    QVERIFY2(r.out.contains("\"file\":\"名/页.html\""), r.out);
+  }
+
+  // Every link that leads nowhere is told, not only the first.
+  void linksThatLeadNowhere() {
+    QTemporaryDir links;
+    write(links.filePath("ok.html"), "{/if}");
+    QVERIFY(QFile::link(links.filePath("none1.html"), links.filePath("gone1.html")));
+    QVERIFY(QFile::link(links.filePath("none2.html"), links.filePath("gone2.html")));
+    const Run r = check({"."}, links.path());
+    QCOMPARE(r.code, 2);
+    QCOMPARE(r.out, QByteArray());
+    QCOMPARE(
+        r.err,
+        "zorvan-tags: gone1.html: No such file or directory\nzorvan-tags: gone2.html: No such file or directory\n");
+  }
+
   // Many files on both cores: the same output, in file order, every time.
   void foldersInFileOrder() {
     QTemporaryDir many;

@@ -1,18 +1,25 @@
 // The command line: what --print gives, the listing, the errors and their
 // exit codes, and the real program run with no display.
+#include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QtTest>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <string>
 #include <vector>
 
 #include "core/cli.h"
 #include "core/inputrules.h"
 #include "core/pagetable.h"
+#include "core/platform.h"
+#include "gui/qtext.h"
 
 namespace {
 struct Run {
@@ -22,7 +29,10 @@ struct Run {
 Run cli(QStringList args) {
   Run r;
   args.prepend("zorvan-tags");
-  r.code = zt::runCommandLine(args, r.out, r.err);
+  std::string out, err;
+  r.code = zt::runCommandLine(zt::ssl(args), out, err);
+  r.out = QByteArray::fromStdString(out);
+  r.err = QByteArray::fromStdString(err);
   return r;
 }
 }  // namespace
@@ -131,6 +141,77 @@ class TestCli : public QObject {
     }
   }
 
+  // The forms arguments take: a value after = or as the next argument
+  // (whatever it looks like), one-letter options run together, "-" and ""
+  // as arguments, "--" ending the options; and the exact refusal of each
+  // fault. Of several faults the last missing or unexpected value is
+  // named, else every unknown option.
+  void argumentForms_data() {
+    // clang-format off
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QByteArray>("out");
+    QTest::addColumn<QByteArray>("err");
+    const QByteArray see = " (see zorvan-tags --help)\n";
+    QTest::newRow("value after =") << QStringList{"--print=单选框35", "--set=编辑框8=a=b"} << 0
+                                   << QByteArray("{$a=b['title']}") << QByteArray();
+    QTest::newRow("empty value after =") << QStringList{"--print="} << 2 << QByteArray()
+                                         << QByteArray("Unknown generator:  (zorvan-tags --list shows them all)\n");
+    QTest::newRow("the next argument is the value") << QStringList{"--print", "--lf"} << 2 << QByteArray()
+                                                    << QByteArray("Unknown generator: --lf (zorvan-tags --list shows them all)\n");
+    QTest::newRow("-- ends the options") << QStringList{"--", "--list"} << 2 << QByteArray()
+                                         << "Unexpected argument: --list" + see;
+    QTest::newRow("-- after the options") << QStringList{"--print", "单选框35", "--"} << 0
+                                          << QByteArray("{$v['title']}") << QByteArray();
+    QTest::newRow("-- alone") << QStringList{"--"} << 2 << QByteArray() << "Nothing to do: give --list or --print NAME" + see;
+    QTest::newRow("a dash is an argument") << QStringList{"-"} << 2 << QByteArray() << "Unexpected argument: -" + see;
+    QTest::newRow("an empty argument") << QStringList{"--list", ""} << 2 << QByteArray() << "Unexpected argument: " + see;
+    QTest::newRow("unknown, value after =") << QStringList{"--prnt=单选框35"} << 2 << QByteArray() << "Unknown option 'prnt'." + see;
+    QTest::newRow("unknown, an empty name") << QStringList{"--=x"} << 2 << QByteArray() << "Unknown option ''." + see;
+    QTest::newRow("three dashes") << QStringList{"---list"} << 2 << QByteArray() << "Unknown option '-list'." + see;
+    QTest::newRow("names are case-sensitive") << QStringList{"--LIST"} << 2 << QByteArray() << "Unknown option 'LIST'." + see;
+    QTest::newRow("one dash, one letter each") << QStringList{"-list"} << 2 << QByteArray()
+                                               << "Unknown options: l, i, s, t." + see;
+    QTest::newRow("all unknown named") << QStringList{"--a", "-b", "--a"} << 2 << QByteArray()
+                                       << "Unknown options: a, b, a." + see;
+    QTest::newRow("= among unknown letters") << QStringList{"-hx=1"} << 2 << QByteArray()
+                                             << "Unknown options: x, =, 1." + see;
+    QTest::newRow("a letter past U+FFFF") << QStringList{"-\U0001F600"} << 2 << QByteArray()
+                                          << "Unknown option '\U0001F600'." + see;
+    QTest::newRow("missing value") << QStringList{"--print", "单选框35", "--set"} << 2 << QByteArray()
+                                   << "Missing value after '--set'." + see;
+    QTest::newRow("missing value before unknown") << QStringList{"--prnt", "--print"} << 2 << QByteArray()
+                                                  << "Missing value after '--print'." + see;
+    QTest::newRow("value for no value") << QStringList{"--list=1"} << 2 << QByteArray() << "Unexpected value after '--list'." + see;
+    QTest::newRow("empty value for no value") << QStringList{"--lf="} << 2 << QByteArray() << "Unexpected value after '--lf'." + see;
+    QTest::newRow("value for run-together letters") << QStringList{"-vh=x"} << 2 << QByteArray()
+                                                    << "Unexpected value after '-vh'." + see;
+    QTest::newRow("unexpected value before unknown") << QStringList{"--print", "x", "--list=1", "--prnt"} << 2 << QByteArray()
+                                                     << "Unexpected value after '--list'." + see;
+    QTest::newRow("the last fault named") << QStringList{"--list=1", "--print"} << 2 << QByteArray()
+                                          << "Missing value after '--print'." + see;
+    QTest::newRow("two --print") << QStringList{"--print=a", "--print", "b"} << 2 << QByteArray() << "Give one --print NAME" + see;
+    QTest::newRow("--lsp, no such root") << QStringList{"--lsp", "--root", "/nonexistent/zorvan"} << 2 << QByteArray()
+                                         << QByteArray("--root /nonexistent/zorvan: no such folder\n");
+    QTest::newRow("--lsp, empty root") << QStringList{"--lsp", "--root="} << 2 << QByteArray()
+                                       << QByteArray("--root : no such folder\n");
+    QTest::newRow("--lsp before --snippets") << QStringList{"--snippets", "x", "--lsp"} << 2 << QByteArray()
+                                             << "--lsp takes no --snippets" + see;
+    QTest::newRow("--check names the first other mode") << QStringList{"--list", "--check", "--print", "x"} << 2 << QByteArray()
+                                                        << "--check takes no --list" + see;
+    // clang-format on
+  }
+  void argumentForms() {
+    QFETCH(QStringList, args);
+    QFETCH(int, code);
+    QFETCH(QByteArray, out);
+    QFETCH(QByteArray, err);
+    const Run r = cli(args);
+    QCOMPARE(r.err, err);
+    QCOMPARE(r.out, out);
+    QCOMPARE(r.code, code);
+  }
+
   // Arguments come as bytes: one that is no UTF-8 is refused by its place,
   // before anything runs, rather than read with U+FFFD in it.
   void argumentsThatAreNoUtf8_data() {
@@ -162,11 +243,11 @@ class TestCli : public QObject {
     args.prepend("zorvan-tags");
     std::vector<const char*> argv;
     for (const QByteArray& a : args) argv.push_back(a.constData());
-    Run r;
-    r.code = zt::runCommandLine(int(argv.size()), argv.data(), r.out, r.err);
-    QCOMPARE(r.err, err);
-    QCOMPARE(r.out, out);
-    QCOMPARE(r.code, code);
+    std::string stdOut, stdErr;
+    const int got = zt::runCommandLine(int(argv.size()), argv.data(), stdOut, stdErr);
+    QCOMPARE(QByteArray::fromStdString(stdErr), err);
+    QCOMPARE(QByteArray::fromStdString(stdOut), out);
+    QCOMPARE(got, code);
   }
 
   // Output that does not arrive is an error that says why.
@@ -175,7 +256,7 @@ class TestCli : public QObject {
     QVERIFY(full);
     std::FILE* err = std::tmpfile();
     QVERIFY(err);
-    const int code = zt::deliver(0, "{$v['title']}", QByteArray(), full, err);
+    const int code = zt::deliver(0, "{$v['title']}", "", full, err);
     std::fclose(full);
     std::rewind(err);
     char said[200] = {};
@@ -188,8 +269,8 @@ class TestCli : public QObject {
   void outputWrittenKeepsTheCode() {
     std::FILE* out = std::tmpfile();
     std::FILE* err = std::tmpfile();
-    QCOMPARE(zt::deliver(1, QByteArray(), "warned\n", out, err), 1);
-    QCOMPARE(zt::deliver(0, "x\r\n", QByteArray(), out, err), 0);
+    QCOMPARE(zt::deliver(1, "", "warned\n", out, err), 1);
+    QCOMPARE(zt::deliver(0, "x\r\n", "", out, err), 0);
     std::rewind(out);
     std::rewind(err);
     char o[10] = {}, e[10] = {};
@@ -214,6 +295,21 @@ class TestCli : public QObject {
 
     const Run j = cli({"--list", "--json"});
     QCOMPARE(j.code, 0);
+    // One generator a line, for line tools such as the shell completion.
+    const QList<QByteArray> jsonLines = j.out.split('\n');
+    QCOMPARE(jsonLines.size(), lines.size() + 2);  // [ and ] on lines of their own
+    QCOMPARE(jsonLines.first(), "[");
+    QCOMPARE(jsonLines.at(jsonLines.size() - 2), "]");
+    for (qsizetype i = 1; i < jsonLines.size() - 2; ++i) {
+      QByteArray line = jsonLines[i];
+      if (i < jsonLines.size() - 3) {
+        QVERIFY(line.endsWith(','));
+        line.chop(1);
+      }
+      QJsonParseError error;
+      QVERIFY2(QJsonDocument::fromJson(line, &error).isObject(), line.constData());
+      QVERIFY(!line.contains(": ") && !line.contains(", \""));  // compact
+    }
     const QJsonArray all = QJsonDocument::fromJson(j.out).array();
     QCOMPARE(all.size(), lines.size() - 1);
     QJsonObject loop;
@@ -244,6 +340,14 @@ class TestCli : public QObject {
     const Run v = cli({"--version"});
     QCOMPARE(v.code, 0);
     QVERIFY(v.out.startsWith("zorvan-tags 1."));
+    // The usage line names the program as it was called.
+    QVERIFY(h.out.startsWith("Usage: zorvan-tags [options] [PATH...]\n"));
+    // The short names, the long ones with two dashes, and run together.
+    for (const QStringList& args : {QStringList{"-h"}, QStringList{"--h"}, QStringList{"-hv"}, QStringList{"-vh"},
+                                    QStringList{"--version", "--help"}})
+      QCOMPARE(cli(args).out, h.out);
+    for (const QStringList& args : {QStringList{"-v"}, QStringList{"--v"}, QStringList{"--version", "--list"}})
+      QCOMPARE(cli(args).out, v.out);
   }
 
   // Every generator as a VS Code snippet: its body, unescaped and joined by
@@ -357,6 +461,14 @@ class TestCli : public QObject {
                                  << QByteArray("Could not write to standard output: ") + std::strerror(ENOSPC) + "\n";
     QTest::newRow("a full disk, the warning still said") << R"("$0" --print 单选框43 > /dev/full)" << 1
                                                          << QStringLiteral(" 你没有设置分页标识").toUtf8();
+    // Standard input that cannot be read is refused as an unreadable file
+    // is, not checked as an empty template.
+    QTest::newRow("standard input a folder") << R"("$0" --check - /dev/null < /)" << 2
+                                             << QByteArray("zorvan-tags: -: ") + std::strerror(EISDIR) + "\n";
+    QTest::newRow("standard input closed") << R"("$0" --check - <&-)" << 2
+                                           << QByteArray("zorvan-tags: -: ") + std::strerror(EBADF) + "\n";
+    // The server on standard input: its end before exit ends it with 1.
+    QTest::newRow("language server, input ends") << R"("$0" --lsp --root / < /dev/null)" << 1 << QByteArray();
     // clang-format on
   }
   void realProgramThroughAShell() {
@@ -372,6 +484,63 @@ class TestCli : public QObject {
     const QByteArray said = p.readAllStandardError();
     QVERIFY2(said.startsWith(err), said.constData());
     if (code == 2) QCOMPARE(said.count('\n'), 1);
+    if (err.isEmpty()) QCOMPARE(said, QByteArray());
+  }
+
+  // The usage line names the program as it was called.
+  void helpNamesTheProgram() {
+    QProcess p;
+    p.start(ZORVAN_TAGS_EXE, {"--help"});
+    QVERIFY(p.waitForFinished(20000));
+    QCOMPARE(p.exitCode(), 0);
+    QVERIFY(p.readAllStandardOutput().startsWith("Usage: " ZORVAN_TAGS_EXE " [options] [PATH...]\n"));
+  }
+
+  // Paths from UTF-8 and back: the name a file gets on disk is the one
+  // given, whatever it holds, and it reads back the same.
+  void pathsInUtf8() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const std::string name = "模板 \xF0\x9F\x98\x80 é.html";
+    const std::string path = zt::ss(dir.path()) + "/" + name;
+    { std::ofstream(zt::pathOf(path)) << "x"; }
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{zt::qs(name)});
+    QCOMPARE(zt::utf8Of(zt::pathOf(path)), path);
+    QCOMPARE(zt::utf8Of(zt::pathOf(path).filename()), name);
+  }
+
+  // UTF-16 (Windows' arguments and paths) to UTF-8 and back. A lone
+  // surrogate keeps its value in bytes that are no UTF-8, so an argument
+  // holding one is refused rather than changed, and a file name holding
+  // one still names its file.
+  void utf16Edges_data() {
+    QTest::addColumn<QString>("utf16");
+    QTest::addColumn<QByteArray>("utf8");
+    QTest::addColumn<bool>("valid");
+    QTest::newRow("plain") << QStringLiteral("a-b") << QByteArray("a-b") << true;
+    QTest::newRow("Chinese") << QStringLiteral("单选框") << QStringLiteral("单选框").toUtf8() << true;
+    QTest::newRow("a pair") << QStringLiteral("\U0001F600") << QByteArray("\xF0\x9F\x98\x80") << true;
+    QTest::newRow("a lone high surrogate") << QString(QChar(0xD83D)) + "x" << QByteArray("\xED\xA0\xBDx") << false;
+    QTest::newRow("a lone low surrogate at the end")
+        << "x" + QString(QChar(0xDE00)) << QByteArray("x\xED\xB8\x80") << false;
+    QTest::newRow("low before high") << QString(QChar(0xDE00)) + QChar(0xD83D) << QByteArray("\xED\xB8\x80\xED\xA0\xBD")
+                                     << false;
+  }
+  void utf16Edges() {
+    QFETCH(QString, utf16);
+    QFETCH(QByteArray, utf8);
+    QFETCH(bool, valid);
+    const std::u16string units(reinterpret_cast<const char16_t*>(utf16.utf16()), size_t(utf16.size()));
+    const std::string bytes = zt::utf8OfUtf16(units);
+    QCOMPARE(QByteArray::fromStdString(bytes), utf8);
+    QCOMPARE(zt::isValidUtf8(bytes), valid);
+    QVERIFY(zt::utf16OfUtf8(bytes) == units);
+  }
+
+  // Bytes that are no UTF-8 at all become U+FFFD, one for each.
+  void utf16OfBytesThatAreNoUtf8() {
+    QCOMPARE(zt::utf16OfUtf8("a\xFF\xC0\xAF\xE6\x96"), std::u16string(u"a\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD"));
+    QCOMPARE(zt::utf16OfUtf8("\xF4\x90\x80\x80"), std::u16string(4, u'\uFFFD'));  // past U+10FFFF
   }
 };
 

@@ -4,7 +4,10 @@
 
 #include "contentrecords.h"
 #include "core/pages/content/contenttags.h"
+#include "gui/qtext.h"
 
+using zt::qs;
+using zt::ss;
 using zt::content::RecordField;
 
 class TestContentCompose : public QObject {
@@ -29,7 +32,7 @@ class TestContentCompose : public QObject {
     QFETCH(int, field);
     QFETCH(int, type);
     QFETCH(QString, text);
-    QCOMPARE(zt::content::recordTag(RecordField(field), type), std::optional<QString>(text));
+    QCOMPARE(zt::content::recordTag(RecordField(field), type), std::optional<std::string>(ss(text)));
   }
 
   void recordTagOutsideTheList() {
@@ -37,9 +40,9 @@ class TestContentCompose : public QObject {
   }
 
   void recordNames() {
-    QCOMPARE(zt::content::recordName(0), std::optional<QString>("article"));
-    QCOMPARE(zt::content::recordName(1), std::optional<QString>("product"));
-    QCOMPARE(zt::content::recordName(2), std::optional<QString>("channel"));
+    QCOMPARE(zt::content::recordName(0), std::optional<std::string>("article"));
+    QCOMPARE(zt::content::recordName(1), std::optional<std::string>("product"));
+    QCOMPARE(zt::content::recordName(2), std::optional<std::string>("channel"));
     QVERIFY(!zt::content::recordName(-1).has_value());
     QVERIFY(!zt::content::recordName(3).has_value());
   }
@@ -60,7 +63,7 @@ class TestContentCompose : public QObject {
   void customFieldComposer() {
     QFETCH(QString, name);
     QFETCH(QString, text);
-    QCOMPARE(zt::content::customField(name), text);
+    QCOMPARE(qs(zt::content::customField(ss(name))), text);
   }
 };
 

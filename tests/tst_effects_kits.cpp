@@ -11,6 +11,9 @@
 #include <QtTest>
 #include <stdexcept>
 
+#include "core/pagetable.h"
+#include "gui/qtext.h"
+
 namespace {
 
 QByteArray resourceBytes(const QString& path) {
@@ -229,9 +232,7 @@ QByteArray entry(const QList<ZipEntry>& entries, const QString& name) {
   return {};
 }
 
-QString snippet(const char* file) {
-  return QString::fromUtf8(resourceBytes(QStringLiteral(":/assets/effects/snippets/") + file));
-}
+QString snippet(const char* file) { return zt::qs(zt::asset(std::string(":/assets/effects/snippets/") + file)); }
 
 // Every relative file a page text loads, once each in order of first use: src="...", href="...", url(...).
 QStringList referencedFiles(const QString& text) {

@@ -44,7 +44,7 @@ class TestFinder : public QObject {
   Q_OBJECT
  private slots:
   void initTestCase() { zt::setupApplication(); }
-  void init() { QFile::remove(zt::RecentOutputs::defaultPath()); }
+  void init() { QFile::remove(recentStorePath()); }
 
   void queries_data() {
     // clang-format off
@@ -76,8 +76,8 @@ class TestFinder : public QObject {
     // Every result holds every word somewhere.
     if (query == "litpic")
       for (const zt::Generator& g : zt::generators()) {
-        const bool has = zt::preview(*g.row, zt::PageValues(zt::pages()[g.page])).contains("litpic");
-        QCOMPARE(names.contains(g.row->name), has || g.row->caption.contains("litpic"));
+        const bool has = zt::qs(zt::preview(*g.row, zt::PageValues(zt::pages()[g.page]))).contains("litpic");
+        QCOMPARE(names.contains(zt::qs(g.row->name)), has || zt::qs(g.row->caption).contains("litpic"));
       }
   }
 
@@ -85,7 +85,7 @@ class TestFinder : public QObject {
     Window t;
     auto* list = t.w.openFinder()->findChild<QListWidget*>("finderResults");
     QStringList all;
-    for (const zt::Generator& g : zt::generators()) all << g.row->name;
+    for (const zt::Generator& g : zt::generators()) all << zt::qs(g.row->name);
     QCOMPARE(resultNames(list), all);
     typeText(t.w.openFinder()->findChild<QLineEdit*>("finderQuery"), "no such words");
     QCOMPARE(list->count(), 0);
@@ -116,7 +116,7 @@ class TestFinder : public QObject {
     t.click(name);
     const QString box = t.box(), clip = Window::clipboard();
     t.click("按钮2");
-    t.w.output().setStatus("before");
+    t.setStatus("before");
     QGuiApplication::clipboard()->setText("<before>");
 
     zt::Finder* f = t.w.openFinder();
@@ -233,7 +233,7 @@ class TestFinder : public QObject {
     QCOMPARE(lines.last(), QStringLiteral("…"));
     const zt::Generator* css = zt::findGenerator("单选框102");
     const QStringList published =
-        zt::firstLines(zt::preview(*css->row, zt::PageValues(zt::pages()[css->page])), 12).split('\n');
+        zt::qs(zt::firstLines(zt::preview(*css->row, zt::PageValues(zt::pages()[css->page])), 12)).split('\n');
     int cut = 0;
     for (int i = 0; i < 12; ++i) {
       QVERIFY(lines[i].size() <= 101);
@@ -278,17 +278,18 @@ class TestFinder : public QObject {
   void previewsHaveNoSideEffect() {
     Window t;
     t.publish("kept");
-    t.w.output().setStatus("status");
+    t.setStatus("status");
     int warnings = 0;
-    t.w.output().answerWarnings([&](const QString&, const QString&) { ++warnings; });
+    t.w.output().answerWarnings([&](const auto&, const auto&) { ++warnings; });
     const int puts = t.clip.puts;
     for (const zt::Generator& g : zt::generators()) {
       for (const auto& [row, value] : secondSet(g)) {
-        if (row->kind == zt::Kind::Edit) t.setText(row->name, value);
-        else if (row->kind == zt::Kind::Check) t.tick(row->name, value == "1");
-        else t.choose(row->name, value.toInt());
+        const QString name = zt::qs(row->name), v = qtext(value);
+        if (row->kind == zt::Kind::Edit) t.setText(name, v);
+        else if (row->kind == zt::Kind::Check) t.tick(name, v == "1");
+        else t.choose(name, v.toInt());
       }
-      QVERIFY(!t.find(g.row->name)->toolTip().isEmpty());
+      QVERIFY(!t.find(zt::qs(g.row->name))->toolTip().isEmpty());
     }
     t.w.openFinder()->refresh();
     QCOMPARE(t.clip.puts, puts);
@@ -299,7 +300,8 @@ class TestFinder : public QObject {
   }
 
   void recentOutputs() {
-    const QString stored = zt::asset(":/assets/list/pages.css");  // CR CR LF breaks
+    const QString stored = zt::qs(zt::asset(":/assets/list/pages.css"));  // CR CR LF breaks
+    const QString caption = zt::qs(zt::RecentOutputs::caption(zt::ss(stored)));
     {
       Window t;
       auto* menu = t.w.findChild<QMenu*>("recentOutputs");
@@ -310,8 +312,7 @@ class TestFinder : public QObject {
       t.click("单选框35");
       t.click("单选框22");  // again: moves to the front, once
       t.click("按钮2");     // clearing is no output
-      QCOMPARE(menuCaptions(menu),
-               QStringList({"{$positions}", "{$a&&b c['title']}", zt::RecentOutputs::caption(stored)}));
+      QCOMPARE(menuCaptions(menu), QStringList({"{$positions}", "{$a&&b c['title']}", caption}));
       QVERIFY(menuCaptions(menu).last().endsWith("…") || stored.indexOf('\r') <= 40);
     }
     // After a restart the list is there; choosing an entry publishes it
@@ -324,19 +325,17 @@ class TestFinder : public QObject {
     QCOMPARE(Window::clipboard(), stored);
     QCOMPARE(t.box(), stored);
     QCOMPARE(t.status(), QStringLiteral("    复制成功"));
-    QCOMPARE(menuCaptions(menu).first(), zt::RecentOutputs::caption(stored));
+    QCOMPARE(menuCaptions(menu).first(), caption);
   }
 
   // No store yet: a note naming it, and the submenu says there is nothing
   // in one disabled entry that publishes nothing.
   void noRecentOutputsYet() {
     Window t;
-    t.w.output().setStatus("status");
+    t.setStatus("status");
     const QString box = t.box();
     auto* menu = t.w.findChild<QMenu*>("recentOutputs");
-    QTest::ignoreMessage(
-        QtWarningMsg,
-        QRegularExpression("no recent outputs at " + QRegularExpression::escape(zt::RecentOutputs::defaultPath())));
+    StandardError notes;
     QCOMPARE(menuCaptions(menu), QStringList{"（无）"});
     QAction* none = menu->actions().first();
     QVERIFY(!none->isEnabled());
@@ -344,10 +343,12 @@ class TestFinder : public QObject {
     QCOMPARE(t.box(), box);
     QCOMPARE(Window::clipboard(), QStringLiteral("<before>"));
     QCOMPARE(t.status(), QStringLiteral("status"));
+    const QString noted = notes.finish();
+    QVERIFY2(noted.contains("no recent outputs at " + recentStorePath()), qPrintable(noted));
   }
 
   void corruptStoreGivesAnEmptyList() {
-    const QString path = zt::RecentOutputs::defaultPath();
+    const QString path = recentStorePath();
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly));
@@ -356,9 +357,11 @@ class TestFinder : public QObject {
     {
       Window t;
       auto* menu = t.w.findChild<QMenu*>("recentOutputs");
-      QTest::ignoreMessage(QtWarningMsg, QRegularExpression("are damaged; starting with none"));
+      StandardError notes;
       QCOMPARE(menuCaptions(menu), QStringList{"（无）"});
       t.click("单选框22");
+      const QString noted = notes.finish();
+      QVERIFY2(noted.contains("are damaged; starting with none"), qPrintable(noted));
     }
     Window t;
     QCOMPARE(menuCaptions(t.w.findChild<QMenu*>("recentOutputs")), QStringList{"{$positions}"});

@@ -5,7 +5,11 @@
 #include "core/catalog.h"
 #include "core/cli.h"
 #include "fixture.h"
+#include "gui/qtext.h"
 #include "values.h"
+
+using zt::qs;
+using zt::ss;
 
 class TestGenerators : public QObject {
   Q_OBJECT
@@ -19,11 +23,11 @@ class TestGenerators : public QObject {
     QTest::addColumn<bool>("byCaption");  // drop-down lists given by caption, else by index
     int composers = 0;
     for (const zt::Generator& g : zt::generators()) {
-      QTest::addRow("%s as it starts", qPrintable(g.row->name)) << g.row->name << false << false;
+      QTest::addRow("%s as it starts", g.row->name.c_str()) << qs(g.row->name) << false << false;
       if (!g.row->onClick.reads.empty()) {
         const bool byCaption = composers++ % 2;
-        QTest::addRow("%s second, lists by %s", qPrintable(g.row->name), byCaption ? "caption" : "index")
-            << g.row->name << true << byCaption;
+        QTest::addRow("%s second, lists by %s", g.row->name.c_str(), byCaption ? "caption" : "index")
+            << qs(g.row->name) << true << byCaption;
       }
     }
     // clang-format on
@@ -32,13 +36,13 @@ class TestGenerators : public QObject {
     QFETCH(QString, name);
     QFETCH(bool, second);
     QFETCH(bool, byCaption);
-    const zt::Generator& g = *zt::findGenerator(name);
+    const zt::Generator& g = *zt::findGenerator(ss(name));
 
     QStringList args{"zorvan-tags", "--print", name};
     Window t;  // freshly opened for every case
     if (second) {
       for (const auto& [row, value] : secondSet(g)) {
-        const QString& input = row->name;
+        const QString input = qs(row->name);
         switch (row->kind) {
           case zt::Kind::Edit: {
             args << "--set" << input + "=" + value;
@@ -55,15 +59,15 @@ class TestGenerators : public QObject {
             break;
           default: {
             const int index = value.toInt();
-            args << "--set" << input + "=" + (byCaption ? row->items.at(index) : value);
+            args << "--set" << input + "=" + (byCaption ? qs(row->items.at(size_t(index))) : value);
             t.choose(input, index);
             break;
           }
         }
       }
     }
-    QByteArray out, err;
-    const int code = zt::runCommandLine(args, out, err);
+    std::string out, err;
+    const int code = zt::runCommandLine(zt::ssl(args), out, err);
 
     QStringList warnings;
     t.w.output().answerWarnings([&](const QString&, const QString& text) { warnings << text; });
@@ -71,14 +75,14 @@ class TestGenerators : public QObject {
 
     if (warnings.isEmpty()) {
       QCOMPARE(code, 0);
-      QCOMPARE(err, QByteArray());
-      QCOMPARE(out, Window::clipboard().toUtf8());
+      QCOMPARE(QByteArray::fromStdString(err), QByteArray());
+      QCOMPARE(QByteArray::fromStdString(out), Window::clipboard().toUtf8());
       QCOMPARE(t.box(), Window::clipboard());
     } else {
       // The window's message box is the command line's standard error.
       QCOMPARE(code, 1);
-      QCOMPARE(err, (warnings.join(u'\n') + u'\n').toUtf8());
-      QCOMPARE(out, QByteArray());
+      QCOMPARE(QByteArray::fromStdString(err), (warnings.join(u'\n') + u'\n').toUtf8());
+      QCOMPARE(QByteArray::fromStdString(out), QByteArray());
     }
   }
 };

@@ -176,7 +176,7 @@ class TestHome : public QObject {
     QFETCH(QString, name);
     QFETCH(bool, hints);
     Window t;
-    t.w.output().setStatus(kEarlier);
+    t.setStatus(kEarlier);
     auto* e = t.find<QLineEdit>(name);
     t.reveal(e);
     QTest::mouseClick(e, Qt::LeftButton);
@@ -227,7 +227,7 @@ class TestHome : public QObject {
 
     // Typed in capitals: 编辑框2 turns them lower case.
     t.type(varBox, varBox == "编辑框2" ? "MY" : "my");
-    t.w.output().setStatus(kEarlier);
+    t.setStatus(kEarlier);
     t.click(radio);  // already selected: publishes again
     QCOMPARE(t.box(), named);
     QCOMPARE(Window::clipboard(), named);
@@ -240,7 +240,7 @@ class TestHome : public QObject {
     QCOMPARE(t.box(), named);
 
     // A refused clipboard leaves the status alone.
-    t.w.output().setStatus(kEarlier);
+    t.setStatus(kEarlier);
     t.clip.refuse = true;
     t.click(radio);
     QCOMPARE(t.box(), named);
@@ -271,7 +271,7 @@ class TestHome : public QObject {
 
   void navigationButtonIsQuiet() {
     Window t;
-    t.w.output().setStatus(kEarlier);
+    t.setStatus(kEarlier);
     t.click("按钮3");
     const QString opened = "{loop table=\"classtype\" mshow=\"1\" not=\"1\"}";
     QCOMPARE(t.box(), opened);
@@ -281,7 +281,7 @@ class TestHome : public QObject {
     t.type("编辑框3", "8");
     t.type("编辑框2", "Nav");
     for (const char* c : {"选择框1", "选择框2", "选择框4"}) t.click(c);
-    t.w.output().setStatus(kEarlier);
+    t.setStatus(kEarlier);
     t.click("按钮3");
     const QString all = "{loop table=\"classtype\" limit=\"8\" as=\"nav\" pid=\"$type['tid']\" body=\"1\" not=\"1\"}";
     QCOMPARE(t.box(), all);
@@ -312,7 +312,7 @@ class TestHome : public QObject {
     t.type("编辑框7", "10");
     t.type("编辑框8", "p");
     t.type("编辑框9", "pg");
-    t.w.output().setStatus(kEarlier);
+    t.setStatus(kEarlier);
     t.click("按钮5");
     const QString tag =
         "{loop table=\"product\" image=\"1\" trait=\"1\" notrait=\"1\" orderby=\"orders|desc,addtime\""
@@ -333,14 +333,14 @@ class TestHome : public QObject {
     QCOMPARE(t.box(), QStringLiteral("{fun newstr($v['title'],)}"));
     QCOMPARE(t.status(), kCopied);
     t.type("编辑框12", "8o0");
-    t.w.output().setStatus(kEarlier);
+    t.setStatus(kEarlier);
     t.click("按钮7");
     QCOMPARE(t.box(), QStringLiteral("{fun newstr($v['description'],80)}"));
     QCOMPARE(Window::clipboard(), t.box());
     QCOMPARE(t.status(), kCopied);
 
     // The date goes out without a report.
-    t.w.output().setStatus(kEarlier);
+    t.setStatus(kEarlier);
     t.click("按钮8");
     QCOMPARE(t.box(), QStringLiteral("{fun date('Y-m-d',$v['addtime'])}"));
     QCOMPARE(Window::clipboard(), t.box());
@@ -382,7 +382,7 @@ class TestHome : public QObject {
 
   void pagingWithIdentifier() {
     Window t;
-    t.w.output().setStatus(kEarlier);
+    t.setStatus(kEarlier);
     t.type("编辑框9", "pg");
     t.click("单选框43");
     QCOMPARE(t.box(), QStringLiteral("{$pg}"));
@@ -394,7 +394,7 @@ class TestHome : public QObject {
     Window t;
     t.publish("{loop table=\"article\"}");
     QGuiApplication::clipboard()->setText("something else");
-    t.w.output().setStatus(kEarlier);
+    t.setStatus(kEarlier);
     t.type("编辑框8", "rec");  // focus elsewhere before the click
     const int puts = t.clip.puts;
     const SeenMessage seen = t.warned([&] { t.click("单选框43"); });

@@ -3,8 +3,12 @@
 #include <QtTest>
 
 #include "core/pages/home/hometags.h"
+#include "gui/qtext.h"
 
 using namespace zt::home;
+using zt::qs;
+using zt::qsl;
+using zt::ss;
 
 class TestHomeCompose : public QObject {
   Q_OBJECT
@@ -49,13 +53,13 @@ class TestHomeCompose : public QObject {
     QFETCH(bool, sub);
     QFETCH(QString, tag);
     NavLoop in;
-    in.limit = limit;
-    in.var = var;
+    in.limit = ss(limit);
+    in.var = ss(var);
     in.intro = intro;
     in.hidden = hidden;
     in.sibling = sibling;
     in.sub = sub;
-    QCOMPARE(zt::home::navLoop(in), tag);
+    QCOMPARE(qs(zt::home::navLoop(in)), tag);
   }
 
   // The sub-column clause keeps the attribute's double quotes balanced.
@@ -64,7 +68,7 @@ class TestHomeCompose : public QObject {
     in.hidden = true;
     in.sibling = false;
     in.sub = true;
-    const QString tag = zt::home::navLoop(in);
+    const QString tag = qs(zt::home::navLoop(in));
     QCOMPARE(tag.count(u'"'), 4);
     QVERIFY(tag.contains(QStringLiteral("pid=\"$type['tid']\"")));
   }
@@ -135,38 +139,38 @@ class TestHomeCompose : public QObject {
     QFETCH(QString, tag);
     ContentLoop in;
     in.table = table;
-    in.column = column;
-    in.count = count;
-    in.var = var;
-    in.paging = paging;
+    in.column = ss(column);
+    in.count = ss(count);
+    in.var = ss(var);
+    in.paging = ss(paging);
     in.order = order;
     in.trait = trait;
     in.notrait = notrait;
     in.image = image;
-    QCOMPARE(zt::home::contentLoop(in), tag);
+    QCOMPARE(qs(zt::home::contentLoop(in)), tag);
   }
 
   void contentLists() {
-    QCOMPARE(kTables, QStringList({"文章", "商品"}));
-    QCOMPARE(kOrders, QStringList({"默认", "ID倒序", "ID正序", "时间倒叙", "时间正序"}));
-    QCOMPARE(kTraits, QStringList({"不指定", "头条", "推荐"}));
-    QCOMPARE(kImages, QStringList({"不限", "有", "无"}));
+    QCOMPARE(qsl(kTables), QStringList({"文章", "商品"}));
+    QCOMPARE(qsl(kOrders), QStringList({"默认", "ID倒序", "ID正序", "时间倒叙", "时间正序"}));
+    QCOMPARE(qsl(kTraits), QStringList({"不指定", "头条", "推荐"}));
+    QCOMPARE(qsl(kImages), QStringList({"不限", "有", "无"}));
   }
 
   void recordCalls_data() {
     // clang-format off
     QTest::addColumn<QString>("got");
     QTest::addColumn<QString>("want");
-    QTest::newRow("field v") << fieldTag("", u"['title']}") << "{$v['title']}";
-    QTest::newRow("field var") << fieldTag("a", u"['title']}") << "{$a['title']}";
-    QTest::newRow("field blank var") << fieldTag(" ", u"['id']}") << "{$ ['id']}";
-    QTest::newRow("typename v") << typeName("") << "{fun typename($v['tid'])}";
-    QTest::newRow("typename var") << typeName("art") << "{fun typename($art['tid'])}";
-    QTest::newRow("title v, no length") << trimmedTitle("", "") << "{fun newstr($v['title'],)}";
-    QTest::newRow("title v") << trimmedTitle("", "20") << "{fun newstr($v['title'],20)}";
-    QTest::newRow("title var") << trimmedTitle("a", "-3") << "{fun newstr($a['title'],-3)}";
-    QTest::newRow("summary v") << trimmedSummary("", "80") << "{fun newstr($v['description'],80)}";
-    QTest::newRow("summary var, no length") << trimmedSummary("a", "")
+    QTest::newRow("field v") << qs(fieldTag("", "['title']}")) << "{$v['title']}";
+    QTest::newRow("field var") << qs(fieldTag("a", "['title']}")) << "{$a['title']}";
+    QTest::newRow("field blank var") << qs(fieldTag(" ", "['id']}")) << "{$ ['id']}";
+    QTest::newRow("typename v") << qs(typeName("")) << "{fun typename($v['tid'])}";
+    QTest::newRow("typename var") << qs(typeName("art")) << "{fun typename($art['tid'])}";
+    QTest::newRow("title v, no length") << qs(trimmedTitle("", "")) << "{fun newstr($v['title'],)}";
+    QTest::newRow("title v") << qs(trimmedTitle("", "20")) << "{fun newstr($v['title'],20)}";
+    QTest::newRow("title var") << qs(trimmedTitle("a", "-3")) << "{fun newstr($a['title'],-3)}";
+    QTest::newRow("summary v") << qs(trimmedSummary("", "80")) << "{fun newstr($v['description'],80)}";
+    QTest::newRow("summary var, no length") << qs(trimmedSummary("a", ""))
                                             << "{fun newstr($a['description'],)}";
     // clang-format on
   }
@@ -194,10 +198,10 @@ class TestHomeCompose : public QObject {
     QFETCH(int, style);
     QFETCH(QString, item);
     QFETCH(QString, format);
-    QCOMPARE(kDateStyles.size(), 10);
-    QCOMPARE(kDateStyles.at(style), item);
-    QCOMPARE(zt::home::dateTag(style, ""), "{fun date('" + format + "',$v['addtime'])}");
-    QCOMPARE(zt::home::dateTag(style, "rec"), "{fun date('" + format + "',$rec['addtime'])}");
+    QCOMPARE(kDateStyles.size(), size_t(10));
+    QCOMPARE(qs(kDateStyles.at(size_t(style))), item);
+    QCOMPARE(qs(zt::home::dateTag(style, "")), "{fun date('" + format + "',$v['addtime'])}");
+    QCOMPARE(qs(zt::home::dateTag(style, "rec")), "{fun date('" + format + "',$rec['addtime'])}");
   }
 
   void linkLoop_data() {
@@ -234,12 +238,12 @@ class TestHomeCompose : public QObject {
     QFETCH(QString, var);
     QFETCH(QString, tag);
     LinkLoop in;
-    in.count = count;
-    in.category = category;
+    in.count = ss(count);
+    in.category = ss(category);
     in.type = type;
-    in.var = var;
-    QCOMPARE(zt::home::linkLoop(in), tag);
-    QCOMPARE(kLinkTypes, QStringList({"文字", "图片"}));
+    in.var = ss(var);
+    QCOMPARE(qs(zt::home::linkLoop(in)), tag);
+    QCOMPARE(qsl(kLinkTypes), QStringList({"文字", "图片"}));
   }
 };
 

@@ -101,7 +101,7 @@ class TestKeyboard : public QObject {
   void tabFollowsTheReadingOrder_data() {
     // clang-format off
     QTest::addColumn<int>("page");
-    for (int i = 0; i < int(zt::pages().size()); ++i) QTest::addRow("%s", qPrintable(zt::pages()[i].caption)) << i;
+    for (int i = 0; i < int(zt::pages().size()); ++i) QTest::addRow("%s", zt::pages()[i].caption.c_str()) << i;
     // clang-format on
   }
   void tabFollowsTheReadingOrder() {

@@ -60,7 +60,7 @@ class TestLineBreaks : public QObject {
       if (g.row->onClick.kind != zt::Publishes::Stored) continue;
       const zt::Outcome core = zt::runGenerator(g, zt::PageValues(zt::pages()[g.page]));
       QVERIFY(core.copied);
-      const QString stored = core.clipboard;
+      const QString stored = zt::qs(core.clipboard);
       if (stored.contains(u'\r')) ++withBreaks;
       const QString lf = everyBreakLf(stored);
       // Only the breaks differ: the same characters once breaks are left out.
@@ -68,8 +68,9 @@ class TestLineBreaks : public QObject {
       bare.remove(u'\r').remove(u'\n');
       QCOMPARE(QString(lf).remove(u'\n'), bare);
       QVERIFY(!lf.contains(u'\r'));
-      QTest::addRow("%s as stored", qPrintable(g.row->name)) << g.row->name << false << stored;
-      QTest::addRow("%s LF", qPrintable(g.row->name)) << g.row->name << true << lf;
+      const QString name = zt::qs(g.row->name);
+      QTest::addRow("%s as stored", g.row->name.c_str()) << name << false << stored;
+      QTest::addRow("%s LF", g.row->name.c_str()) << name << true << lf;
     }
     QVERIFY(withBreaks >= 10);
     // clang-format on
@@ -155,7 +156,7 @@ class TestLineBreaks : public QObject {
     FakeClipboard clip;
     zt::MainWindow again(&clip);
     // The choice holds from the start, before the menus have their entries.
-    again.output().publish(QStringLiteral("a\r\r\nb"));
+    again.output().publish("a\r\r\nb");
     QCOMPARE(again.output().boxText(), QStringLiteral("a\nb"));
     again.finishBuilding();
     QVERIFY(action(again, "lineBreaksUnix")->isChecked());
@@ -164,7 +165,7 @@ class TestLineBreaks : public QObject {
     zt::MainWindow third(&clip);
     third.finishBuilding();
     QVERIFY(action(third, "lineBreaksAsStored")->isChecked());
-    third.output().publish(QStringLiteral("a\r\r\nb"));
+    third.output().publish("a\r\r\nb");
     QCOMPARE(third.output().boxText(), QStringLiteral("a\r\r\nb"));
   }
 };

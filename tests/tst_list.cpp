@@ -26,7 +26,6 @@ struct Primed : Window {
     setStatus({});
     QGuiApplication::clipboard()->setText("other");
   }
-  void setStatus(const QString& s) { w.output().setStatus(s); }
 };
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "core/pages/list/listtags.h"
 #include "core/pages/loop.h"
+#include "gui/qtext.h"
 
 using namespace zt;
 using namespace zt::list;
@@ -52,14 +53,14 @@ class TestListTags : public QObject {
   void channelList() {
     QFETCH(ChannelListInputs, in);
     QFETCH(QString, clauses);
-    QCOMPARE(channelClauses(in), clauses);
-    QCOMPARE(channelListTag(in), "{loop table=\"channel\" molds=\"news\"" + clauses + "}");
+    QCOMPARE(qs(channelClauses(in)), clauses);
+    QCOMPARE(qs(channelListTag(in)), "{loop table=\"channel\" molds=\"news\"" + clauses + "}");
   }
 
   void fields() {
-    QCOMPARE(customField({}, "price"), QStringLiteral("{$v['price']}"));
-    QCOMPARE(customField("m", "price"), QStringLiteral("{$m['price']}"));
-    QCOMPARE(customField(" ", "a b"), QStringLiteral("{$ ['a b']}"));
+    QCOMPARE(qs(customField({}, "price")), QStringLiteral("{$v['price']}"));
+    QCOMPARE(qs(customField("m", "price")), QStringLiteral("{$m['price']}"));
+    QCOMPARE(qs(customField(" ", "a b")), QStringLiteral("{$ ['a b']}"));
   }
 
   void query_data() {
@@ -80,7 +81,7 @@ class TestListTags : public QObject {
     QFETCH(QString, var);
     QFETCH(QString, first);
     QFETCH(QString, second);
-    const QString tag = queryTag(id, var);
+    const QString tag = qs(queryTag(ss(id), ss(var)));
     QCOMPARE(tag, first + "\r\n" + second + "\r\n{/sql}");
     QCOMPARE(tag.count('\n'), 2);
     QCOMPARE(tag.count('\r'), 2);

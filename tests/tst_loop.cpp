@@ -5,6 +5,11 @@
 
 #include "core/headless.h"
 #include "core/pages/loop.h"
+#include "gui/qtext.h"
+
+using zt::qs;
+using zt::qsl;
+using zt::ss;
 
 class TestLoop : public QObject {
   Q_OBJECT
@@ -14,33 +19,33 @@ class TestLoop : public QObject {
     QTest::addColumn<QString>("made");
     QTest::addColumn<QString>("expected");
     // The record variable: "v" only when the box is empty; blanks count.
-    QTest::newRow("field, no variable") << zt::loopField({}, u"{$", u"['n']}") << "{$v['n']}";
-    QTest::newRow("field, variable") << zt::loopField("m", u"{fun typename($", u"['tid'])}")
+    QTest::newRow("field, no variable") << qs(zt::loopField({}, "{$", "['n']}")) << "{$v['n']}";
+    QTest::newRow("field, variable") << qs(zt::loopField("m", "{fun typename($", "['tid'])}"))
                                      << "{fun typename($m['tid'])}";
-    QTest::newRow("field, blank variable") << zt::loopField(" ", u"{$", u"['n']}") << "{$ ['n']}";
+    QTest::newRow("field, blank variable") << qs(zt::loopField(" ", "{$", "['n']}")) << "{$ ['n']}";
     // A clause only for a filled value, written as typed.
-    QTest::newRow("clause") << zt::clause(u"tid", "3") << " tid=\"3\"";
-    QTest::newRow("clause, empty") << zt::clause(u"tid", "") << "";
-    QTest::newRow("clause, blank and quote") << zt::clause(u"as", " a\"") << " as=\" a\"\"";
+    QTest::newRow("clause") << qs(zt::clause("tid", "3")) << " tid=\"3\"";
+    QTest::newRow("clause, empty") << qs(zt::clause("tid", "")) << "";
+    QTest::newRow("clause, blank and quote") << qs(zt::clause("as", " a\"")) << " as=\" a\"\"";
     // The count decides: page with an identifier (identifier first), limit
     // without one, nothing without a count.
-    QTest::newRow("limit") << zt::countClause("10", "") << " limit=\"10\"";
-    QTest::newRow("page") << zt::countClause("10", "pg") << " page=\"pg,10\"";
-    QTest::newRow("page, blank identifier") << zt::countClause("10", " ") << " page=\" ,10\"";
-    QTest::newRow("no count") << zt::countClause("", "pg") << "";
+    QTest::newRow("limit") << qs(zt::countClause("10", "")) << " limit=\"10\"";
+    QTest::newRow("page") << qs(zt::countClause("10", "pg")) << " page=\"pg,10\"";
+    QTest::newRow("page, blank identifier") << qs(zt::countClause("10", " ")) << " page=\" ,10\"";
+    QTest::newRow("no count") << qs(zt::countClause("", "pg")) << "";
     // The five orders, and nothing for a choice outside the list.
-    QTest::newRow("order default") << zt::orderClause(zt::kDefaultOrder).toString() << "";
-    QTest::newRow("order id desc") << zt::orderClause(zt::kIdDesc).toString() << " orderby=\"orders|desc,id|desc\"";
-    QTest::newRow("order id asc") << zt::orderClause(zt::kIdAsc).toString() << " orderby=\"orders|desc,id\"";
-    QTest::newRow("order time desc") << zt::orderClause(zt::kTimeDesc).toString()
+    QTest::newRow("order default") << qs(zt::orderClause(zt::kDefaultOrder)) << "";
+    QTest::newRow("order id desc") << qs(zt::orderClause(zt::kIdDesc)) << " orderby=\"orders|desc,id|desc\"";
+    QTest::newRow("order id asc") << qs(zt::orderClause(zt::kIdAsc)) << " orderby=\"orders|desc,id\"";
+    QTest::newRow("order time desc") << qs(zt::orderClause(zt::kTimeDesc))
                                      << " orderby=\"orders|desc,addtime|desc\"";
-    QTest::newRow("order time asc") << zt::orderClause(zt::kTimeAsc).toString() << " orderby=\"orders|desc,addtime\"";
-    QTest::newRow("order none") << zt::orderClause(-1).toString() << "";
-    QTest::newRow("order past the list") << zt::orderClause(5).toString() << "";
-    QTest::newRow("paging tag") << zt::pagingTag("page") << "{$page}";
-    QTest::newRow("paging tag, blank") << zt::pagingTag(" ") << "{$ }";
-    QTest::newRow("paging warning") << zt::kNoPagingId << " 你没有设置分页标识\r\n\r\n   请先设置分页标识.. ";
-    QTest::newRow("order items") << zt::kOrderItems.join(u'|') << "默认|ID倒序|ID正序|时间倒序|时间正序";
+    QTest::newRow("order time asc") << qs(zt::orderClause(zt::kTimeAsc)) << " orderby=\"orders|desc,addtime\"";
+    QTest::newRow("order none") << qs(zt::orderClause(-1)) << "";
+    QTest::newRow("order past the list") << qs(zt::orderClause(5)) << "";
+    QTest::newRow("paging tag") << qs(zt::pagingTag("page")) << "{$page}";
+    QTest::newRow("paging tag, blank") << qs(zt::pagingTag(" ")) << "{$ }";
+    QTest::newRow("paging warning") << qs(zt::kNoPagingId) << " 你没有设置分页标识\r\n\r\n   请先设置分页标识.. ";
+    QTest::newRow("order items") << qs(zt::join(zt::kOrderItems, "|")) << "默认|ID倒序|ID正序|时间倒序|时间正序";
     // clang-format on
   }
   void pieces() {
@@ -71,7 +76,7 @@ class TestLoop : public QObject {
     QFETCH(QString, published);
     const zt::PageSpec page{"p", {zt::edit("id", {})}};
     zt::PageValues values(page);
-    QVERIFY(!values.set(page.rows.front(), id));
+    QVERIFY(!values.set(page.rows.front(), ss(id)));
     const zt::Handler h = zt::pagingCode("id", reported ? zt::Status::Reported : zt::Status::Kept);
     QCOMPARE(h.reads, (std::vector<zt::InputUse>{{"id", zt::InputKind::Text}}));
 
@@ -81,16 +86,16 @@ class TestLoop : public QObject {
     h(ctx);
     const zt::Outcome& o = out.result;
     QVERIFY(o.copied);
-    QCOMPARE(o.status, reported ? zt::Output::kCopied : QString());
+    QCOMPARE(qs(o.status), reported ? qs(zt::Output::kCopied) : QString());
     if (published.isNull()) {
-      QCOMPARE(o.warnings, QStringList{zt::kNoPagingId});
-      QCOMPARE(o.warnedAt, QStringList{"id"});
-      QCOMPARE(o.box, QStringLiteral("before"));  // left as it stood, and copied again
-      QCOMPARE(o.clipboard, QStringLiteral("before"));
+      QCOMPARE(qsl(o.warnings), QStringList{qs(zt::kNoPagingId)});
+      QCOMPARE(qsl(o.warnedAt), QStringList{"id"});
+      QCOMPARE(qs(o.box), QStringLiteral("before"));  // left as it stood, and copied again
+      QCOMPARE(qs(o.clipboard), QStringLiteral("before"));
     } else {
-      QCOMPARE(o.warnings, QStringList());
-      QCOMPARE(o.box, published);
-      QCOMPARE(o.clipboard, published);
+      QCOMPARE(qsl(o.warnings), QStringList());
+      QCOMPARE(qs(o.box), published);
+      QCOMPARE(qs(o.clipboard), published);
     }
   }
 };

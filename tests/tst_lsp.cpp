@@ -2,7 +2,9 @@
 // real process over pipes with every error it must answer and go on from,
 // and what it does for an editor (completion, hover, definition, outline,
 // folding, diagnostics and fixes), in UTF-16 and UTF-8 positions.
+#include <fcntl.h>
 #include <malloc.h>
+#include <unistd.h>
 #if defined(__SANITIZE_ADDRESS__)
 // AddressSanitizer's runtime (its header is not shipped with every compiler).
 extern "C" size_t __sanitizer_get_current_allocated_bytes();
@@ -10,17 +12,24 @@ extern "C" size_t __sanitizer_get_current_allocated_bytes();
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <QtTest>
+#include <thread>
 
+#include "core/server/document.h"
 #include "core/server/framing.h"
 #include "core/server/languageserver.h"
+#include "core/server/stdio.h"
+#include "gui/qtext.h"
 
 using namespace zt::lsp;
+using zt::qs;
 
 namespace {
 
@@ -28,6 +37,11 @@ QByteArray framed(const QByteArray& json) {
   return "Content-Length: " + QByteArray::number(json.size()) + "\r\n\r\n" + json;
 }
 QByteArray json(const QJsonObject& o) { return QJsonDocument(o).toJson(QJsonDocument::Compact); }
+// A message for the server in process, and one of its answers read back.
+std::string message(const QJsonObject& o) { return json(o).toStdString(); }
+QJsonObject parsed(const std::string& answer) {
+  return QJsonDocument::fromJson(QByteArray::fromStdString(answer)).object();
+}
 
 // zorvan-tags --lsp as a real process, spoken to over its pipes.
 class Client {
@@ -59,10 +73,11 @@ class Client {
   const QJsonObject receive() {
     for (;;) {
       Frame f;
-      if (reader.next(f)) return QJsonDocument::fromJson(f.body).object();
+      if (reader.next(f)) return parsed(f.body);
       // What came while writing is read first: waiting would only see more.
       if (p.bytesAvailable() == 0 && !p.waitForReadyRead(10000)) return {};
-      reader.feed(p.readAllStandardOutput());
+      const QByteArray out = p.readAllStandardOutput();
+      reader.feed(out.constData(), out.size());
     }
   }
   // The answer to a request, passing over notifications.
@@ -160,9 +175,9 @@ class TestLsp : public QObject {
     FrameReader r;
     QStringList got;
     for (const QByteArray& p : pieces) {
-      r.feed(p);
+      r.feed(p.constData(), p.size());
       Frame f;
-      while (r.next(f)) got << (f.error.isEmpty() ? QString::fromUtf8(f.body) : "!" + f.error);
+      while (r.next(f)) got << (f.error.empty() ? qs(f.body) : "!" + qs(f.error));
     }
     QCOMPARE(got.size(), read.size());
     for (int i = 0; i < read.size(); ++i) QVERIFY2(got[i].startsWith(read[i]), qPrintable(got[i]));
@@ -172,18 +187,18 @@ class TestLsp : public QObject {
   void largeMessageIsNotHeld() {
     FrameReader r;
     const qint64 size = kMaxMessage + 1000;
-    r.feed(QByteArray("Content-Length: ") + QByteArray::number(size) + "\r\n\r\n");
+    r.feed("Content-Length: " + std::to_string(size) + "\r\n\r\n");
     const QByteArray chunk(1 << 20, 'x');
     for (qint64 sent = 0; sent < size; sent += chunk.size()) {
       const qint64 n = qMin<qint64>(chunk.size(), size - sent);
       r.feed(chunk.constData(), qsizetype(n));
     }
-    r.feed(QByteArray("Content-Length: 2\r\n\r\n{}"));
+    r.feed("Content-Length: 2\r\n\r\n{}");
     Frame f;
     QVERIFY(r.next(f));
-    QVERIFY2(f.error.contains("more than the 64 MB"), qPrintable(f.error));
+    QVERIFY2(qs(f.error).contains("more than the 64 MB"), f.error.c_str());
     QVERIFY(r.next(f));
-    QCOMPARE(f.body, "{}");
+    QCOMPARE(qs(f.body), "{}");
     QVERIFY(!r.pending());
   }
 
@@ -326,37 +341,38 @@ class TestLsp : public QObject {
 
   void fixesWhereCertain() {
     LanguageServer s;
-    s.handle(json({{"jsonrpc", "2.0"}, {"id", 1}, {"method", "initialize"}, {"params", QJsonObject{}}}));
-    s.handle(json({{"jsonrpc", "2.0"},
-                   {"method", "textDocument/didOpen"},
-                   {"params", QJsonObject{{"textDocument",
-                                           QJsonObject{{"uri", uri}, {"text", "{loop table=\"artcle\"}{/loop}"}}}}}}));
+    s.handle(message({{"jsonrpc", "2.0"}, {"id", 1}, {"method", "initialize"}, {"params", QJsonObject{}}}));
+    s.handle(message(
+        {{"jsonrpc", "2.0"},
+         {"method", "textDocument/didOpen"},
+         {"params",
+          QJsonObject{{"textDocument", QJsonObject{{"uri", uri}, {"text", "{loop table=\"artcle\"}{/loop}"}}}}}}));
     const auto out =
-        s.handle(json({{"jsonrpc", "2.0"},
-                       {"id", 2},
-                       {"method", "textDocument/codeAction"},
-                       {"params", QJsonObject{{"textDocument", doc(uri)},
-                                              {"range", QJsonObject{{"start", at(0, 0)}, {"end", at(0, 30)}}}}}}));
-    const QJsonObject answered = QJsonDocument::fromJson(out.at(0)).object();
+        s.handle(message({{"jsonrpc", "2.0"},
+                          {"id", 2},
+                          {"method", "textDocument/codeAction"},
+                          {"params", QJsonObject{{"textDocument", doc(uri)},
+                                                 {"range", QJsonObject{{"start", at(0, 0)}, {"end", at(0, 30)}}}}}}));
+    const QJsonObject answered = parsed(out.at(0));
     const QJsonObject action = answered["result"][0].toObject();
     QCOMPARE(action["title"].toString(), "改为 article");
     QCOMPARE(action["edit"]["changes"][uri][0]["newText"].toString(), "article");
     QCOMPARE(action["edit"]["changes"][uri][0]["range"]["start"].toObject(), at(0, 13));
     // Two blocks left open: only the inner one's end is certain; the outer's
     // would cross it.
-    s.handle(json({{"jsonrpc", "2.0"},
-                   {"method", "textDocument/didOpen"},
-                   {"params", QJsonObject{{"textDocument", QJsonObject{{"uri", uri + "2"},
-                                                                       {"text",
-                                                                        "{loop table=\"article\"}\r\n{foreach "
-                                                                        "$lists as $v}\r\nx"}}}}}}));
+    s.handle(message({{"jsonrpc", "2.0"},
+                      {"method", "textDocument/didOpen"},
+                      {"params", QJsonObject{{"textDocument", QJsonObject{{"uri", uri + "2"},
+                                                                          {"text",
+                                                                           "{loop table=\"article\"}\r\n{foreach "
+                                                                           "$lists as $v}\r\nx"}}}}}}));
     const auto nested =
-        s.handle(json({{"jsonrpc", "2.0"},
-                       {"id", 3},
-                       {"method", "textDocument/codeAction"},
-                       {"params", QJsonObject{{"textDocument", doc(uri + "2")},
-                                              {"range", QJsonObject{{"start", at(0, 0)}, {"end", at(9, 0)}}}}}}));
-    const QJsonArray fixes = QJsonDocument::fromJson(nested.at(0)).object()["result"].toArray();
+        s.handle(message({{"jsonrpc", "2.0"},
+                          {"id", 3},
+                          {"method", "textDocument/codeAction"},
+                          {"params", QJsonObject{{"textDocument", doc(uri + "2")},
+                                                 {"range", QJsonObject{{"start", at(0, 0)}, {"end", at(9, 0)}}}}}}));
+    const QJsonArray fixes = parsed(nested.at(0))["result"].toArray();
     QCOMPARE(fixes.size(), 1);
     QCOMPARE(fixes.at(0)["title"].toString(), "插入 {/foreach}");
   }
@@ -366,14 +382,14 @@ class TestLsp : public QObject {
   // server, and each is still answered.
   void resolveWithEveryNameKeepsMemory() {
     LanguageServer s;
-    s.handle(json({{"jsonrpc", "2.0"}, {"id", 1}, {"method", "initialize"}, {"params", QJsonObject{}}}));
+    s.handle(message({{"jsonrpc", "2.0"}, {"id", 1}, {"method", "initialize"}, {"params", QJsonObject{}}}));
     auto resolve = [&](int n) {
       const QJsonObject data{{"generator", 3}, {"var", QStringLiteral("v%1").arg(n)}};
-      const auto out = s.handle(json({{"jsonrpc", "2.0"},
-                                      {"id", n},
-                                      {"method", "completionItem/resolve"},
-                                      {"params", QJsonObject{{"label", "x"}, {"data", data}}}}));
-      return QJsonDocument::fromJson(out.at(0)).object().value("result").toObject();
+      const auto out = s.handle(message({{"jsonrpc", "2.0"},
+                                         {"id", n},
+                                         {"method", "completionItem/resolve"},
+                                         {"params", QJsonObject{{"label", "x"}, {"data", data}}}}));
+      return parsed(out.at(0)).value("result").toObject();
     };
     for (int n = 2; n < 200; ++n) resolve(n);
     const qint64 before = heapInUseKb();
@@ -417,17 +433,17 @@ class TestLsp : public QObject {
   void completionKnowsWhereTheCursorIs() {
     LanguageServer s;
     auto call = [&](const QString& method, const QJsonObject& params) {
-      const auto out = s.handle(json({{"jsonrpc", "2.0"}, {"id", 9}, {"method", method}, {"params", params}}));
-      return QJsonValue(QJsonDocument::fromJson(out.back()).object().value("result"));
+      const auto out = s.handle(message({{"jsonrpc", "2.0"}, {"id", 9}, {"method", method}, {"params", params}}));
+      return QJsonValue(parsed(out.back()).value("result"));
     };
     call("initialize",
          {{"capabilities",
            QJsonObject{{"textDocument",
                         QJsonObject{{"completion",
                                      QJsonObject{{"completionItem", QJsonObject{{"snippetSupport", true}}}}}}}}}});
-    s.handle(json({{"jsonrpc", "2.0"},
-                   {"method", "textDocument/didOpen"},
-                   {"params", QJsonObject{{"textDocument", QJsonObject{{"uri", uri}, {"text", text}}}}}}));
+    s.handle(message({{"jsonrpc", "2.0"},
+                      {"method", "textDocument/didOpen"},
+                      {"params", QJsonObject{{"textDocument", QJsonObject{{"uri", uri}, {"text", text}}}}}}));
     auto labels = [](const QJsonValue& result) {
       QStringList l;
       for (const QJsonValue& i : result["items"].toArray()) l << i["label"].toString() + "|" + i["detail"].toString();
@@ -438,13 +454,13 @@ class TestLsp : public QObject {
         labels(call("textDocument/completion", {{"textDocument", doc(uri)}, {"position", at(4, 4)}}));
     QVERIFY2(fields.contains("$art['title']|文章标题"), qPrintable(fields.join(u',')));
     // After a blank in {loop : the attributes of its table; after table=" the tables.
-    s.handle(
-        json({{"jsonrpc", "2.0"},
-              {"method", "textDocument/didChange"},
-              {"params",
-               QJsonObject{{"textDocument", QJsonObject{{"uri", uri}, {"version", 2}}},
-                           {"contentChanges",
-                            QJsonArray{QJsonObject{{"text", "{loop table=\"links\" \n{loop table=\"\n{fun new"}}}}}}}));
+    s.handle(message(
+        {{"jsonrpc", "2.0"},
+         {"method", "textDocument/didChange"},
+         {"params",
+          QJsonObject{{"textDocument", QJsonObject{{"uri", uri}, {"version", 2}}},
+                      {"contentChanges",
+                       QJsonArray{QJsonObject{{"text", "{loop table=\"links\" \n{loop table=\"\n{fun new"}}}}}}}));
     const QStringList attributes =
         labels(call("textDocument/completion", {{"textDocument", doc(uri)}, {"position", at(0, 20)}}));
     QVERIFY2(attributes.contains("taid|链接分类ID — 首页调用 › 友情链接") && !attributes.join(u',').contains("molds"),
@@ -462,13 +478,13 @@ class TestLsp : public QObject {
     // After { or on a word: every generator, found as the finder finds them,
     // a field tag in the loop's record; a composer's values as placeholders.
     s.handle(
-        json({{"jsonrpc", "2.0"},
-              {"method", "textDocument/didChange"},
-              {"params",
-               QJsonObject{{"textDocument", QJsonObject{{"uri", uri}, {"version", 3}}},
-                           {"contentChanges",
-                            QJsonArray{QJsonObject{
-                                {"text", "{loop table=\"article\" as=\"art\"}\n{文章标题\n{/loop}\n{litpic"}}}}}}}));
+        message({{"jsonrpc", "2.0"},
+                 {"method", "textDocument/didChange"},
+                 {"params",
+                  QJsonObject{{"textDocument", QJsonObject{{"uri", uri}, {"version", 3}}},
+                              {"contentChanges",
+                               QJsonArray{QJsonObject{
+                                   {"text", "{loop table=\"article\" as=\"art\"}\n{文章标题\n{/loop}\n{litpic"}}}}}}}));
     const QJsonArray inLoop =
         call("textDocument/completion", {{"textDocument", doc(uri)}, {"position", at(1, 5)}})["items"].toArray();
     QVERIFY(!inLoop.isEmpty());
@@ -493,13 +509,13 @@ class TestLsp : public QObject {
       }
     QVERIFY(placeholders);
     // The } an editor closed the brace with is taken in, not left after the tag.
-    s.handle(
-        json({{"jsonrpc", "2.0"},
-              {"method", "textDocument/didChange"},
-              {"params", QJsonObject{{"textDocument", QJsonObject{{"uri", uri}, {"version", 4}}},
-                                     {"contentChanges", QJsonArray{QJsonObject{{"text",
-                                                                                "{loop table=\"article\" as=\"art\"}\n{"
-                                                                                "文章标题}\n{/loop}"}}}}}}}));
+    s.handle(message(
+        {{"jsonrpc", "2.0"},
+         {"method", "textDocument/didChange"},
+         {"params", QJsonObject{{"textDocument", QJsonObject{{"uri", uri}, {"version", 4}}},
+                                {"contentChanges", QJsonArray{QJsonObject{{"text",
+                                                                           "{loop table=\"article\" as=\"art\"}\n{"
+                                                                           "文章标题}\n{/loop}"}}}}}}}));
     const QJsonObject closed =
         call("textDocument/completion", {{"textDocument", doc(uri)}, {"position", at(1, 5)}})["items"][0].toObject();
     QCOMPARE(closed["textEdit"]["newText"].toString(), "{$art['title']}");
@@ -526,7 +542,7 @@ class TestLsp : public QObject {
     QFETCH(QString, document);
     QFETCH(QString, brk);
     LanguageServer s;
-    s.handle(json({{"jsonrpc", "2.0"}, {"id", 1}, {"method", "initialize"}, {"params", QJsonObject{}}}));
+    s.handle(message({{"jsonrpc", "2.0"}, {"id", 1}, {"method", "initialize"}, {"params", QJsonObject{}}}));
     // Written by hand as an editor writes it: a lone surrogate as \ud800.
     QByteArray escaped;
     for (const QChar c : document)
@@ -536,13 +552,14 @@ class TestLsp : public QObject {
     QByteArray opened = json({{"jsonrpc", "2.0"},
                               {"method", "textDocument/didOpen"},
                               {"params", QJsonObject{{"textDocument", QJsonObject{{"uri", uri}, {"text", "@@"}}}}}});
-    s.handle(opened.replace("@@", escaped));
+    s.handle(opened.replace("@@", escaped).toStdString());
     const int line = int(document.count(brk));
-    const auto out = s.handle(json({{"jsonrpc", "2.0"},
-                                    {"id", 2},
-                                    {"method", "textDocument/completion"},
-                                    {"params", QJsonObject{{"textDocument", doc(uri)}, {"position", at(line, 6)}}}}));
-    const QJsonObject answered = QJsonDocument::fromJson(out.back()).object();
+    const auto out =
+        s.handle(message({{"jsonrpc", "2.0"},
+                          {"id", 2},
+                          {"method", "textDocument/completion"},
+                          {"params", QJsonObject{{"textDocument", doc(uri)}, {"position", at(line, 6)}}}}));
+    const QJsonObject answered = parsed(out.back());
     const QJsonArray items = answered["result"]["items"].toArray();
     QVERIFY(!items.isEmpty());
     QCOMPARE(items.at(0)["label"].toString(), "分页CSS");
@@ -597,16 +614,16 @@ class TestLsp : public QObject {
     }
     const QString page = QUrl::fromLocalFile(top.filePath("t/index.html")).toString(QUrl::FullyEncoded);
     LanguageServer s;
-    s.handle(json({{"jsonrpc", "2.0"}, {"id", 1}, {"method", "initialize"}, {"params", QJsonObject{}}}));
-    s.handle(json({{"jsonrpc", "2.0"},
-                   {"method", "textDocument/didOpen"},
-                   {"params", QJsonObject{{"textDocument",
-                                           QJsonObject{{"uri", page}, {"text", "{include=\"" + name + "\"}"}}}}}}));
-    const auto out = s.handle(json({{"jsonrpc", "2.0"},
-                                    {"id", 2},
-                                    {"method", "textDocument/definition"},
-                                    {"params", QJsonObject{{"textDocument", doc(page)}, {"position", at(0, 3)}}}}));
-    const QJsonValue result = QJsonDocument::fromJson(out.back()).object().value("result");
+    s.handle(message({{"jsonrpc", "2.0"}, {"id", 1}, {"method", "initialize"}, {"params", QJsonObject{}}}));
+    s.handle(message({{"jsonrpc", "2.0"},
+                      {"method", "textDocument/didOpen"},
+                      {"params", QJsonObject{{"textDocument",
+                                              QJsonObject{{"uri", page}, {"text", "{include=\"" + name + "\"}"}}}}}}));
+    const auto out = s.handle(message({{"jsonrpc", "2.0"},
+                                       {"id", 2},
+                                       {"method", "textDocument/definition"},
+                                       {"params", QJsonObject{{"textDocument", doc(page)}, {"position", at(0, 3)}}}}));
+    const QJsonValue result = parsed(out.back()).value("result");
     QCOMPARE(result.isObject(), opened);
     if (opened)
       QCOMPARE(result["uri"].toString(), QUrl::fromLocalFile(top.filePath("t/head.html")).toString(QUrl::FullyEncoded));
@@ -671,6 +688,240 @@ class TestLsp : public QObject {
     c.request(8, "textDocument/foldingRange", {{"textDocument", doc(uri)}});
     QCOMPARE(c.answer(8).value("result").toArray(),
              (QJsonArray{QJsonObject{{"startLine", 2}, {"endLine", 4}, {"kind", "region"}}}));
+  }
+
+  // ---- positions, JSON and URIs as the server reads them -----------------------
+
+  // Every place of a text in each encoding, set against the characters
+  // counted one by one: on short lines and on lines long enough to be
+  // counted from marks, with characters of one to four bytes, a pair in
+  // UTF-16, and every kind of break.
+  void positionsInEveryEncoding_data() {
+    QTest::addColumn<QString>("text");
+    QTest::newRow("short lines") << QStringLiteral("a中\U0001F600b\r\nx\ré\r\r\n\U0001F600\n");
+    QString longLine;
+    for (int i = 0; i < 300; ++i) longLine += QStringLiteral("ab中\U0001F600 é");
+    QTest::newRow("long lines") << longLine + "\r\n" + longLine + "\r" + "x" + longLine;
+    QTest::newRow("empty") << QString();
+  }
+  void positionsInEveryEncoding() {
+    QFETCH(QString, text);
+    const Document d("untitled:x", text.toStdString(), 1);
+    // The places the characters start (and the end), in bytes, UTF-16 units
+    // and characters from their line's start.
+    struct Place {
+      std::ptrdiff_t offset;
+      int line, utf8, utf16, utf32;
+    };
+    std::vector<Place> places;
+    int line = 0, utf8 = 0, utf16 = 0, utf32 = 0;
+    std::ptrdiff_t offset = 0;
+    const QList<uint> chars = text.toUcs4();
+    for (qsizetype i = 0; i <= chars.size(); ++i) {
+      places.push_back({offset, line, utf8, utf16, utf32});
+      if (i == chars.size()) break;
+      const char32_t c = chars[i];
+      const int bytes = c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
+      offset += bytes;
+      if (c == '\n' || (c == '\r' && (i + 1 == chars.size() || chars[i + 1] != '\n'))) {
+        ++line;
+        utf8 = utf16 = utf32 = 0;
+      } else if (c != '\r') {
+        utf8 += bytes;
+        utf16 += c >= 0x10000 ? 2 : 1;
+        ++utf32;
+      }
+    }
+    for (const Place& p : places) {
+      for (const auto& [e, column] : {std::pair{Encoding::Utf8, p.utf8}, std::pair{Encoding::Utf16, p.utf16},
+                                      std::pair{Encoding::Utf32, p.utf32}}) {
+        const Position at{p.line, column};
+        QCOMPARE(d.position(p.offset, e), at);
+        // A break is no place of its own: its start stands for its line's end.
+        if (p.offset < std::ptrdiff_t(d.text().size()) && (d.text()[size_t(p.offset)] == '\n') && p.offset > 0 &&
+            d.text()[size_t(p.offset) - 1] == '\r')
+          continue;
+        QCOMPARE(d.offset(at, e), p.offset);
+      }
+    }
+    // Inside a character: at its start. Past a line's end: at that end.
+    const std::string& t = d.text();
+    for (std::ptrdiff_t i = 0; i < std::ptrdiff_t(t.size()); ++i) {
+      if ((static_cast<unsigned char>(t[size_t(i)]) & 0xC0) != 0x80) continue;
+      std::ptrdiff_t start = i;
+      while ((static_cast<unsigned char>(t[size_t(start)]) & 0xC0) == 0x80) --start;
+      const int l = d.lines().lineOf(i);
+      QCOMPARE(d.offset({l, int(i - d.lines().lineStart(l))}, Encoding::Utf8), start);
+    }
+    for (const Place& p : places)
+      if (p.utf16 && std::ptrdiff_t(p.offset) > 0 && chars.size() && p.offset < std::ptrdiff_t(t.size()) &&
+          (static_cast<unsigned char>(t[size_t(p.offset)]) & 0xF8) == 0xF0)
+        QCOMPARE(d.offset({p.line, p.utf16 + 1}, Encoding::Utf16), p.offset);  // between the halves of a pair
+    for (int l = 0; l < d.lines().lineCount(); ++l)
+      for (Encoding e : {Encoding::Utf8, Encoding::Utf16, Encoding::Utf32})
+        QCOMPARE(d.offset({l, 1 << 30}, e), d.lines().lineEnd(l));
+  }
+
+  // What the server takes as a message and what it answers, written by hand.
+  void messagesAsTheServerReadsThem_data() {
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<int>("error");         // 0: answered
+    QTest::addColumn<QByteArray>("holds");  // what the answer holds
+    const QByteArray resolve = "{\"jsonrpc\":\"2.0\",\"id\":2,\"method\":\"completionItem/resolve\",\"params\":";
+    QTest::newRow("1024 levels deep") << resolve + "{\"a\":" + QByteArray(1022, '[') + QByteArray(1022, ']') + "}}" << 0
+                                      << QByteArray("\"a\":[[[");
+    QTest::newRow("1025 levels deep") << resolve + "{\"a\":" + QByteArray(1023, '[') + QByteArray(1023, ']') + "}}"
+                                      << int(kParseError) << QByteArray("too deeply nested");
+    QTest::newRow("a number alone") << QByteArray("5") << int(kParseError) << QByteArray();
+    QTest::newRow("a tab written into a string") << resolve + "{\"label\":\"a\tb\"}}" << 0 << QByteArray("\"a\\tb\"");
+    QTest::newRow("half a pair alone") << resolve + "{\"label\":\"a\\ud800b\\udc00\"}}" << 0
+                                       << QByteArray(
+                                              "\"a\xEF\xBF\xBD"
+                                              "b\xEF\xBF\xBD\"");
+    QTest::newRow("a whole pair") << resolve + "{\"label\":\"\\ud83d\\ude00\"}}" << 0 << QByteArray("\"\U0001F600\"");
+    QTest::newRow("an id past 2^63, given back as sent")
+        << QByteArray("{\"jsonrpc\":\"2.0\",\"id\":12345678901234567890,\"method\":\"shutdown\"}") << 0
+        << QByteArray("\"id\":12345678901234567890,");
+    QTest::newRow("an id written 2.0") << QByteArray("{\"jsonrpc\":\"2.0\",\"id\":2.0,\"method\":\"shutdown\"}") << 0
+                                       << QByteArray("\"id\":2,");
+  }
+  void messagesAsTheServerReadsThem() {
+    QFETCH(QByteArray, body);
+    QFETCH(int, error);
+    QFETCH(QByteArray, holds);
+    LanguageServer s;
+    s.handle(message({{"jsonrpc", "2.0"}, {"id", 1}, {"method", "initialize"}, {"params", QJsonObject{}}}));
+    const std::vector<std::string> out = s.handle(body.toStdString());
+    QCOMPARE(out.size(), size_t(1));
+    const QByteArray answer = QByteArray::fromStdString(out[0]);
+    const QJsonObject m = parsed(out[0]);
+    QVERIFY2(!m.isEmpty(), answer.left(300).constData());
+    QCOMPARE(errorCode(m), error);
+    QVERIFY2(answer.contains(holds), answer.left(300).constData());
+  }
+
+  // A half of a pair sent alone is one character, as the client counts it:
+  // the places after it stay where the client has them.
+  void halfAPairIsOneCharacter_data() {
+    QTest::addColumn<bool>("utf8");
+    QTest::addColumn<int>("character");  // where $v starts
+    QTest::newRow("UTF-16") << false << 24;
+    QTest::newRow("UTF-8") << true << 26;
+  }
+  void halfAPairIsOneCharacter() {
+    QFETCH(bool, utf8);
+    QFETCH(int, character);
+    LanguageServer s;
+    const QJsonObject caps{{"general", QJsonObject{{"positionEncodings", QJsonArray{utf8 ? "utf-8" : "utf-16"}}}}};
+    s.handle(message(
+        {{"jsonrpc", "2.0"}, {"id", 1}, {"method", "initialize"}, {"params", QJsonObject{{"capabilities", caps}}}}));
+    s.handle(
+        "{\"jsonrpc\":\"2.0\",\"method\":\"textDocument/"
+        "didOpen\",\"params\":{\"textDocument\":{\"uri\":\"untitled:x\",\"text\":"
+        "\"{loop table=\\\"article\\\"}\\ud800{$v['title']}{/loop}\"}}}");
+    const auto out = s.handle(
+        message({{"jsonrpc", "2.0"},
+                 {"id", 2},
+                 {"method", "textDocument/hover"},
+                 {"params", QJsonObject{{"textDocument", doc("untitled:x")}, {"position", at(0, character + 3)}}}}));
+    const QJsonObject hover = parsed(out.back())["result"].toObject();
+    QVERIFY2(hover["contents"]["value"].toString().contains("文章标题"),
+             qPrintable(hover["contents"]["value"].toString()));
+    QCOMPARE(hover["range"]["start"].toObject(), at(0, character));
+  }
+
+  // The word completion stands on ends where letters and numbers end: not
+  // at Chinese punctuation, and not inside a full-width letter or a letter
+  // past U+FFFF (after {loop  an attribute's name is offered only in place
+  // of a word that starts after a blank).
+  void wordsEndWhereLettersEnd_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("from");      // where the items' edits start, in UTF-16 units
+    QTest::addColumn<QString>("word");  // what the client matches the generators' items by, if any
+    QTest::newRow("after a Chinese comma") << QStringLiteral("中文，文章标题") << 3 << QStringLiteral("文章标题");
+    QTest::newRow("after an ideographic space") << QStringLiteral("x\u3000文章") << 2 << QStringLiteral("文章");
+    QTest::newRow("full-width letters") << QStringLiteral("{loop ＡＢ") << 6 << QString();
+    QTest::newRow("a letter past U+FFFF") << QStringLiteral("{loop \U00020000") << 6 << QString();
+  }
+  void wordsEndWhereLettersEnd() {
+    QFETCH(QString, text);
+    QFETCH(int, from);
+    QFETCH(QString, word);
+    LanguageServer s;
+    s.handle(message({{"jsonrpc", "2.0"}, {"id", 1}, {"method", "initialize"}, {"params", QJsonObject{}}}));
+    s.handle(message({{"jsonrpc", "2.0"},
+                      {"method", "textDocument/didOpen"},
+                      {"params", QJsonObject{{"textDocument", QJsonObject{{"uri", "untitled:x"}, {"text", text}}}}}}));
+    const auto out = s.handle(
+        message({{"jsonrpc", "2.0"},
+                 {"id", 2},
+                 {"method", "textDocument/completion"},
+                 {"params", QJsonObject{{"textDocument", doc("untitled:x")}, {"position", at(0, int(text.size()))}}}}));
+    const QJsonObject answered = parsed(out.back());
+    const QJsonArray items = answered["result"]["items"].toArray();
+    QVERIFY(!items.isEmpty());
+    for (const QJsonValue& i : items) {
+      QCOMPARE(i["textEdit"]["range"]["start"].toObject(), at(0, from));
+      if (!word.isEmpty())
+        QVERIFY2(i["filterText"].toString().startsWith(word + ' '), qPrintable(i["filterText"].toString()));
+    }
+  }
+
+  // file: URIs read and written as the editors and the file system name
+  // them: every character a URI must encode, a host, a query, bytes that
+  // are no UTF-8; the folder a document is in, its . and .. resolved.
+  void uris_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("uri");
+    QTest::newRow("blank and Chinese") << QStringLiteral("/a b/模板/x.html") << QStringLiteral("file:///a%20b/x.html");
+    QTest::newRow("what a URI encodes") << QStringLiteral("/a/#%?\\\"<>^`{|}\x7f/x")
+                                        << QStringLiteral("file:///a/%23%25/x");
+    QTest::newRow("what it keeps") << QStringLiteral("/a/!$&'()*+,;=:@-._~[]/x") << QStringLiteral("FILE:///a/x.html");
+    QTest::newRow("a host") << QStringLiteral("/") << QStringLiteral("file://HOST/x/y.html");
+    QTest::newRow("dots") << QStringLiteral("/é") << QStringLiteral("file:///a//b/../c/./d.html?q#f");
+    QTest::newRow("no UTF-8") << QStringLiteral("/x") << QStringLiteral("file:///a/%FF/b.html");
+    QTest::newRow("a broken escape") << QStringLiteral("/x") << QStringLiteral("file:///a/%zz/b.html");
+    QTest::newRow("a folder") << QStringLiteral("/x") << QStringLiteral("file:///a/b/");
+    QTest::newRow("no file") << QStringLiteral("/x") << QStringLiteral("untitled:Untitled-1");
+    QTest::newRow("the root") << QStringLiteral("/x") << QStringLiteral("file:///");
+  }
+  void uris() {
+    QFETCH(QString, path);
+    QFETCH(QString, uri);
+    QCOMPARE(qs(fileUri(path.toStdString())), QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded));
+    const QUrl url(uri);
+    QCOMPARE(qs(localFile(uri.toStdString())), url.isLocalFile() ? url.toLocalFile() : QString());
+    const Document d(uri.toStdString(), {}, 1);
+    QCOMPARE(qs(d.folder()), url.isLocalFile() && !url.toLocalFile().isEmpty()
+                                 ? QFileInfo(url.toLocalFile()).absolutePath()
+                                 : QString());
+  }
+
+  // An input that has nothing yet (a non-blocking pipe, as Node.js gives a
+  // WebAssembly program) is read again until it has, and ends at its end.
+  void inputThatIsNotReadyYet() {
+    int in[2], out[2];
+    QVERIFY(pipe(in) == 0 && pipe(out) == 0);
+    QVERIFY(fcntl(in[0], F_SETFL, fcntl(in[0], F_GETFL) | O_NONBLOCK) == 0);
+    int code = -1;
+    std::thread server([&] { code = runLanguageServer(in[0], out[1]); });
+    QVERIFY(writeAll(
+        in[1], frame(message({{"jsonrpc", "2.0"}, {"id", 1}, {"method", "initialize"}, {"params", QJsonObject{}}}))));
+    QThread::msleep(100);  // the server finds nothing to read meanwhile
+    QVERIFY(writeAll(in[1], frame(message({{"jsonrpc", "2.0"}, {"id", 2}, {"method", "shutdown"}}))));
+    QThread::msleep(50);
+    ::close(in[1]);
+    server.join();
+    ::close(out[1]);
+    QCOMPARE(code, 0);  // shut down, then its input ended
+    FrameReader r;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;) r.feed(buffer, n);
+    ::close(out[0]);
+    ::close(in[0]);
+    QStringList ids;
+    for (Frame f; r.next(f);) ids << QString::number(parsed(f.body)["id"].toInt());
+    QCOMPARE(ids, (QStringList{"1", "2"}));
   }
 };
 

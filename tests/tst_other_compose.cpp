@@ -3,6 +3,10 @@
 #include <QtTest>
 
 #include "core/pages/other/othertags.h"
+#include "gui/qtext.h"
+
+using zt::qs;
+using zt::ss;
 
 namespace {
 const QString kTimeDesc = QStringLiteral(" orderby=\"orders|desc,addtime|desc\"");
@@ -57,7 +61,7 @@ class TestOtherCompose : public QObject {
     QFETCH(QString, var);
     QFETCH(QString, pageId);
     QFETCH(QString, tag);
-    QCOMPARE(zt::other::guestbookLoop({tid, review, reply, order, count, var, pageId}), tag);
+    QCOMPARE(qs(zt::other::guestbookLoop({ss(tid), review, reply, order, ss(count), ss(var), ss(pageId)})), tag);
   }
 
   void adLoop_data() {
@@ -87,7 +91,7 @@ class TestOtherCompose : public QObject {
     QFETCH(QString, count);
     QFETCH(QString, var);
     QFETCH(QString, tag);
-    QCOMPARE(zt::other::adLoop({taid, type, count, var}), tag);
+    QCOMPARE(qs(zt::other::adLoop({ss(taid), type, ss(count), ss(var)})), tag);
   }
 
   void thumbnail_data() {
@@ -103,7 +107,7 @@ class TestOtherCompose : public QObject {
   void thumbnail() {
     QFETCH(QString, path);
     QFETCH(QString, text);
-    QCOMPARE(zt::other::thumbnail(path), text);
+    QCOMPARE(qs(zt::other::thumbnail(ss(path))), text);
   }
 };
 

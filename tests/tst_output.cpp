@@ -13,11 +13,11 @@ class TestOutput : public QObject {
   void initTestCase() { zt::setupApplication(); }
 
   void textOps() {
-    QVERIFY(!zt::text_is_nonempty(QString()));
-    QVERIFY(!zt::text_is_nonempty(u""));
-    QVERIFY(zt::text_is_nonempty(u" "));
-    QCOMPARE(zt::concat({u"{$", QString(), u"v", u"['title']}"}), QStringLiteral("{$v['title']}"));
-    QCOMPARE(zt::concat({QString()}), QString());
+    QVERIFY(!zt::text_is_nonempty(std::string()));
+    QVERIFY(!zt::text_is_nonempty(""));
+    QVERIFY(zt::text_is_nonempty(" "));
+    QCOMPARE(zt::concat({"{$", std::string(), "v", "['title']}"}), std::string("{$v['title']}"));
+    QCOMPARE(zt::concat({std::string()}), std::string());
   }
 
   void splitKeepsEveryBreak_data() {
@@ -374,7 +374,7 @@ class TestOutput : public QObject {
 
   void refusedClipboard() {
     Window t;
-    t.w.output().setStatus(zt::kEnglishHint);
+    t.setStatus(zt::kEnglishHint);
     t.clip.refuse = true;
     t.publish(QStringLiteral("{$GLOBALS['WWW']}"));
     QCOMPARE(t.box(), QStringLiteral("{$GLOBALS['WWW']}"));
@@ -387,8 +387,8 @@ class TestOutput : public QObject {
 
   void quietPublishLeavesTheStatus() {
     Window t;
-    t.w.output().setStatus(QStringLiteral("old"));
-    t.w.output().quietPublish(QStringLiteral("{loop table=\"classtype\"}"));
+    t.setStatus(QStringLiteral("old"));
+    t.quietPublish(QStringLiteral("{loop table=\"classtype\"}"));
     QCOMPARE(t.box(), QStringLiteral("{loop table=\"classtype\"}"));
     QCOMPARE(Window::clipboard(), QStringLiteral("{loop table=\"classtype\"}"));
     QCOMPARE(t.status(), QStringLiteral("old"));
@@ -398,7 +398,7 @@ class TestOutput : public QObject {
     Window t;
     QWidget* field = t.find("按钮2");
     const SeenMessage m =
-        expectMessage([&] { t.w.output().warn(QStringLiteral("按钮2"), QStringLiteral(" 请先填写频道名称.. ")); });
+        expectMessage([&] { t.warn(QStringLiteral("按钮2"), QStringLiteral(" 请先填写频道名称.. ")); });
     QVERIFY(m.shown);
     QCOMPARE(m.title, QStringLiteral("信息："));
     QCOMPARE(m.text, QStringLiteral(" 请先填写频道名称.. "));

@@ -2,11 +2,70 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QtTest>
+#include <algorithm>
+#include <cstdio>
 
 #include "core/recent.h"
 #include "core/search.h"
+#include "gui/qtext.h"
 
+#ifdef _WIN32
+#include <io.h>
+#define dup _dup
+#define dup2 _dup2
+#define close _close
+#else
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <csignal>
+#endif
+
+using zt::qs;
+using zt::qsl;
 using zt::SearchEntry;
+using zt::ss;
+
+namespace {
+
+// What is written to standard error while it lives: the store's notes.
+class StandardError {
+ public:
+  StandardError() {
+    std::fflush(stderr);
+    if (file_.open()) {
+      saved_ = dup(2);
+      dup2(file_.handle(), 2);
+    }
+  }
+  ~StandardError() { restore(); }
+  QString text() {
+    restore();
+    file_.seek(0);
+    return QString::fromUtf8(file_.readAll());
+  }
+
+ private:
+  void restore() {
+    if (saved_ < 0) return;
+    std::fflush(stderr);
+    dup2(saved_, 2);
+    close(saved_);
+    saved_ = -1;
+  }
+  QTemporaryFile file_;
+  int saved_ = -1;
+};
+
+// A text of count copies of piece.
+std::string repeated(const std::string& piece, qsizetype count) {
+  std::string out;
+  out.reserve(piece.size() * size_t(count));
+  for (qsizetype i = 0; i < count; ++i) out += piece;
+  return out;
+}
+
+}  // namespace
 
 class TestSearch : public QObject {
   Q_OBJECT
@@ -28,6 +87,7 @@ class TestSearch : public QObject {
     QTest::newRow("no-break space") << "title\u00a0列表" << QList<int>{0};
     QTest::newRow("tab and line break") << "\ttitle\r\n列表\u2029" << QList<int>{0};
     QTest::newRow("ideographic spaces only") << "\u3000\u3000" << QList<int>{0, 1, 2, 3};
+    QTest::newRow("Mongolian vowel separator") << "title\u180e列表" << QList<int>{0};
     // clang-format on
   }
   void ranking() {
@@ -39,8 +99,33 @@ class TestSearch : public QObject {
         {"Title", "单选框35", "其他标签", "首页调用", "x"},
         {"缩略图", "单选框63", "其他标签", "首页调用", "{$article['litpic']}"},
     };
-    const std::vector<int> got = zt::rankEntries(entries, query);
+    const std::vector<int> got = zt::rankEntries(entries, ss(query));
     QCOMPARE(QList<int>(got.begin(), got.end()), order);
+  }
+
+  // A word matches where Qt's case-insensitive search found it: each
+  // character folded to one character, none to two (ß is no "ss"), past
+  // U+FFFF too.
+  void rankingFoldsCaseAsQtDid() {
+    const QStringList texts = {"ß",  "SS", "ss", "ẞ",          "İ",          "i",       "i\u0307",  "I",
+                               "ς",  "Σ",  "σ",  "\u212a",     "k",          "K",       "ǅ",        "ǆ",
+                               "Ǆ",  "ﬁ",  "fi", "\U00010400", "\U00010428", "Ⅻ",       "ⅻ",        "Ａ",
+                               "ａ", "ΐ",  "µ",  "μ",          "Straße",     "STRASSE", "İstanbul", "ISTANBUL"};
+    for (const QString& word : texts) {
+      for (const QString& field : texts) {
+        const std::vector<SearchEntry> entries = {{ss(field), "", "", "", ""}};
+        const bool found = !zt::rankEntries(entries, ss(word)).empty();
+        QVERIFY2(found == field.contains(word, Qt::CaseInsensitive), qPrintable(word + " in " + field));
+      }
+    }
+  }
+
+  // A byte that is no UTF-8 is part of a word, even where its value is
+  // that of a blank.
+  void strayBytesSplitNoWords() {
+    const std::vector<SearchEntry> entries = {{"x\xa0y", "", "", "", ""}, {"y x", "", "", "", ""}};
+    QCOMPARE(zt::rankEntries(entries, "x\xa0y"), std::vector<int>{0});
+    QCOMPARE(zt::rankEntries(entries, "x\u00a0y"), (std::vector<int>{0, 1}));
   }
 
   void recentCaptions_data() {
@@ -64,49 +149,49 @@ class TestSearch : public QObject {
   void recentCaptions() {
     QFETCH(QString, text);
     QFETCH(QString, caption);
-    QCOMPARE(zt::RecentOutputs::caption(text), caption);
+    QCOMPARE(qs(zt::RecentOutputs::caption(ss(text))), caption);
   }
 
   void recentList() {
     QTemporaryDir dir;
     const QString path = dir.filePath("sub/recent.json");
-    zt::RecentOutputs r(path);
+    zt::RecentOutputs r(ss(path));
     // Missing: empty, with a note naming the file.
-    QTest::ignoreMessage(QtWarningMsg,
-                         QRegularExpression("^zorvan-tags: no recent outputs at " + QRegularExpression::escape(path) +
-                                            " yet; starting with none$"));
+    StandardError err;
     r.load();
-    QVERIFY(r.texts().isEmpty());
-    for (int i = 0; i < 25; ++i) r.add(QString::number(i));
-    QCOMPARE(r.texts().size(), 20);
-    QCOMPARE(r.texts().first(), "24");
-    QCOMPARE(r.texts().last(), "5");
+    QCOMPARE(err.text(), "zorvan-tags: no recent outputs at " + path + " yet; starting with none\n");
+    QVERIFY(r.texts().empty());
+    for (int i = 0; i < 25; ++i) r.add(std::to_string(i));
+    QCOMPARE(r.texts().size(), size_t(20));
+    QCOMPARE(qs(r.texts().front()), "24");
+    QCOMPARE(qs(r.texts().back()), "5");
     r.add("10");  // distinct: moves to the front
-    QCOMPARE(r.texts().size(), 20);
-    QCOMPARE(r.texts().first(), "10");
-    QCOMPARE(r.texts().count("10"), 1);
-    r.add(QString());
-    QCOMPARE(r.texts().first(), "10");
+    QCOMPARE(r.texts().size(), size_t(20));
+    QCOMPARE(qs(r.texts().front()), "10");
+    QCOMPARE(std::count(r.texts().begin(), r.texts().end(), "10"), 1);
+    r.add("");
+    QCOMPARE(qs(r.texts().front()), "10");
 
     // Every character survives the store.
-    const QString exact = QStringLiteral("a\r\nb\rc\r\r\nd\t \u2029\u0000e");
+    static constexpr char kExact[] = "a\r\nb\rc\r\r\nd\t \u2029\0e";
+    const std::string exact(kExact, sizeof kExact - 1);
     r.add(exact);
     QVERIFY(r.save());
-    zt::RecentOutputs again(path);
+    zt::RecentOutputs again(ss(path));
     again.load();
-    QCOMPARE(again.texts(), r.texts());
-    QCOMPARE(again.texts().first(), exact);
+    QCOMPARE(qsl(again.texts()), qsl(r.texts()));
+    QCOMPARE(again.texts().front(), exact);
   }
 
   void recentBytes() {
-    zt::RecentOutputs r(QString{});
-    const QString big(300 * 1024, u'x');  // 300 KB each
-    for (int i = 0; i < 4; ++i) r.add(big + QString::number(i));
-    QCOMPARE(r.texts().size(), 3);  // the oldest dropped: 1 MB in all
-    QCOMPARE(r.texts().first(), big + "3");
-    r.add(QString(1024 * 1024 + 1, u'z'));  // alone over the limit: not kept
-    QCOMPARE(r.texts().size(), 3);
-    QCOMPARE(r.texts().first(), big + "3");
+    zt::RecentOutputs r(std::string{});
+    const std::string big(300 * 1024, 'x');  // 300 KB each
+    for (int i = 0; i < 4; ++i) r.add(big + std::to_string(i));
+    QCOMPARE(r.texts().size(), size_t(3));  // the oldest dropped: 1 MB in all
+    QVERIFY(r.texts().front() == big + "3");
+    r.add(std::string(1024 * 1024 + 1, 'z'));  // alone over the limit: not kept
+    QCOMPARE(r.texts().size(), size_t(3));
+    QVERIFY(r.texts().front() == big + "3");
   }
 
   // The limit is the file's: texts are stored escaped, a CR or LF as two
@@ -132,40 +217,61 @@ class TestSearch : public QObject {
     const QString path = dir.filePath("recent.json");
     const qsizetype frame = QByteArray(R"({"format":1,"texts":[""]})").size();
     const qsizetype room = zt::RecentOutputs::kMaxBytes - frame;
-    const QString full = piece.repeated(room / bytes) + QString(room % bytes, u'x');
-    zt::RecentOutputs r(path);
+    const std::string full = repeated(ss(piece), room / bytes) + std::string(size_t(room % bytes), 'x');
+    zt::RecentOutputs r(ss(path));
     r.add(full);
-    QCOMPARE(r.texts(), QStringList{full});
+    QVERIFY(r.texts() == zt::Strings{full});
     QVERIFY(r.save());
     QCOMPARE(QFileInfo(path).size(), zt::RecentOutputs::kMaxBytes);
     r.add(full + "x");  // alone over the limit: not kept, the others stay
-    QCOMPARE(r.texts(), QStringList{full});
+    QVERIFY(r.texts() == zt::Strings{full});
   }
 
-  // The size counted for a text is the size the JSON writer gives it.
+  // The size counted for a text is the size it takes in the store's file,
+  // which for a valid text is what Qt's JSON writer gave it; a byte that is
+  // no UTF-8 is stored as U+FFFD, three bytes.
   void storedSizeIsTheWritersSize_data() {
     // clang-format off
-    QTest::addColumn<QString>("text");
-    const auto row = [](const char* name, QString text) { QTest::newRow(name) << text; };
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QByteArray>("stored");  // what the store gives back
+    const auto row = [](const char* name, QByteArray text, QByteArray stored = {}) {
+      QTest::newRow(name) << text << (stored.isNull() ? text : stored);
+    };
     row("ascii", "{$v['title']}");
     row("quote and backslash", "a\"b\\c");
-    row("escaped controls", QString::fromUtf16(u"\b\f\n\r\t"));
-    row("other controls", QString::fromUtf16(u"\x01\x1f\x0b"));
-    row("delete", QString(QChar(0x7f)));
-    row("two-byte", QString::fromUtf16(u"é\u07ff"));
+    row("escaped controls", "\b\f\n\r\t");
+    row("other controls", "\x01\x1f\x0b");
+    row("nul", QByteArray("a\0b", 3));
+    row("delete", "\x7f");
+    row("two-byte", "é\u07ff");
     row("Chinese", "温馨提示　…");
-    row("line and paragraph separators", QString::fromUtf16(u"\u2028\u2029\ufdd0\uffff"));
-    row("pair", QString::fromUtf16(u"😀"));
-    row("lone high", QString(QChar(0xd83d)) + "x");
-    row("lone low", QString(QChar(0xde00)));
-    row("high at the end", "x" + QString(QChar(0xd83d)));
-    row("empty", QString());
+    row("line and paragraph separators", "\u2028\u2029\ufdd0\uffff");
+    row("pair", "😀");
+    row("truncated pair before ASCII", "\xf0\x9f" "x", "\xef\xbf\xbd\xef\xbf\xbd" "x");
+    row("stray continuations", "\x98\x80", "\xef\xbf\xbd\xef\xbf\xbd");
+    row("truncated at the end", "x\xf0\x9f\x98", "x\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd");
+    row("empty", "");
     // clang-format on
   }
   void storedSizeIsTheWritersSize() {
-    QFETCH(QString, text);
-    const QByteArray written = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
-    QCOMPARE(zt::RecentOutputs::storedSize(text), written.size() - 2);  // without the brackets
+    QFETCH(QByteArray, text);
+    QFETCH(QByteArray, stored);
+    const std::string bytes = text.toStdString();
+    if (zt::isValidUtf8(bytes)) {
+      const QByteArray written = QJsonDocument(QJsonArray{QString::fromUtf8(text)}).toJson(QJsonDocument::Compact);
+      QCOMPARE(zt::RecentOutputs::storedSize(bytes), written.size() - 2);  // without the brackets
+    }
+    // The store's own file: the frame and the one text.
+    QTemporaryDir dir;
+    const QString path = dir.filePath("recent.json");
+    zt::RecentOutputs r(ss(path));
+    r.add(bytes);
+    QVERIFY(r.save());
+    const qsizetype frame = QByteArray(R"({"format":1,"texts":[]})").size();
+    QCOMPARE(QFileInfo(path).size(), frame + (bytes.empty() ? 0 : zt::RecentOutputs::storedSize(bytes)));
+    zt::RecentOutputs again(ss(path));
+    again.load();
+    QCOMPARE(QByteArray::fromStdString(again.texts().empty() ? std::string() : again.texts().front()), stored);
   }
 
   void recentStoreLimitDropsTheOldest() {
@@ -173,24 +279,24 @@ class TestSearch : public QObject {
     const QString path = dir.filePath("recent.json");
     const qsizetype limit = zt::RecentOutputs::kMaxBytes;
     // 300,000 characters, 600,000 bytes in the file each.
-    const QString pairs = QStringLiteral("\r\n").repeated(150000);
-    zt::RecentOutputs r(path);
-    for (int i = 0; i < 3; ++i) r.add(pairs + QString::number(i));
-    QCOMPARE(r.texts(), QStringList{pairs + "2"});
+    const std::string pairs = repeated("\r\n", 150000);
+    zt::RecentOutputs r(ss(path));
+    for (int i = 0; i < 3; ++i) r.add(pairs + std::to_string(i));
+    QVERIFY(r.texts() == zt::Strings{pairs + "2"});
     QVERIFY(r.save());
     QVERIFY(QFileInfo(path).size() <= limit);
 
     // Two texts filling the file to the byte, with the comma between them.
     const qsizetype room = limit - QByteArray(R"({"format":1,"texts":["",""]})").size();
-    const QString older(room / 2, u'a'), newer(room - room / 2, u'b');
-    zt::RecentOutputs exact(path);
+    const std::string older(size_t(room / 2), 'a'), newer(size_t(room - room / 2), 'b');
+    zt::RecentOutputs exact(ss(path));
     exact.add(older);
     exact.add(newer);
-    QCOMPARE(exact.texts(), QStringList({newer, older}));
+    QVERIFY(exact.texts() == zt::Strings({newer, older}));
     QVERIFY(exact.save());
     QCOMPARE(QFileInfo(path).size(), limit);
     exact.add("c");  // one more: the oldest goes
-    QCOMPARE(exact.texts(), QStringList({"c", newer}));
+    QVERIFY(exact.texts() == zt::Strings({"c", newer}));
   }
 
   void damagedStore_data() {
@@ -211,27 +317,93 @@ class TestSearch : public QObject {
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write(bytes);
     f.close();
-    zt::RecentOutputs r(path);
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("recent outputs .* are damaged; starting with none"));
+    zt::RecentOutputs r(ss(path));
+    StandardError err;
     r.load();
-    QVERIFY(r.texts().isEmpty());
+    QCOMPARE(err.text(), "zorvan-tags: the recent outputs " + path + " are damaged; starting with none\n");
+    QVERIFY(r.texts().empty());
     r.add("new");
     QVERIFY(r.save());  // rewritten whole
-    zt::RecentOutputs again(path);
+    zt::RecentOutputs again(ss(path));
     again.load();
-    QCOMPARE(again.texts(), QStringList{"new"});
+    QCOMPARE(qsl(again.texts()), QStringList{"new"});
   }
 
   void unreadableStore() {
     QTemporaryDir dir;
     QVERIFY(QDir(dir.path()).mkdir("recent.json"));  // a folder in its place
-    zt::RecentOutputs r(dir.filePath("recent.json"));
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("cannot read the recent outputs"));
+    zt::RecentOutputs r(ss(dir.filePath("recent.json")));
+    StandardError readErr;
     r.load();
-    QVERIFY(r.texts().isEmpty());
+    QVERIFY2(readErr.text().startsWith("zorvan-tags: cannot read the recent outputs "), qPrintable(readErr.text()));
+    QVERIFY(r.texts().empty());
     r.add("x");
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("cannot write the recent outputs"));
+    StandardError writeErr;
     QVERIFY(!r.save());
+    QVERIFY2(writeErr.text().startsWith("zorvan-tags: cannot write the recent outputs "), qPrintable(writeErr.text()));
+  }
+
+  // The store replaces the file a link names, not the link, keeps the
+  // file's permissions, and leaves nothing else in the folder.
+  void storeWritesThroughALink() {
+#ifndef Q_OS_UNIX
+    QSKIP("symbolic links need privileges here");
+#else
+    QTemporaryDir dir;
+    QFile real(dir.filePath("real.json"));
+    QVERIFY(real.open(QIODevice::WriteOnly));
+    real.write("{}");
+    real.close();
+    const QFile::Permissions kept = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup;
+    QVERIFY(real.setPermissions(kept));
+    QVERIFY(QFile::link("real.json", dir.filePath("recent.json")));
+    zt::RecentOutputs r(ss(dir.filePath("recent.json")));
+    r.add("x");
+    QVERIFY(r.save());
+    QVERIFY(QFileInfo(dir.filePath("recent.json")).isSymLink());
+    const QFile::Permissions ownerGroupOther(0x7077);  // not the user's: they depend on who runs the test
+    QCOMPARE(QFile(dir.filePath("real.json")).permissions() & ownerGroupOther, kept);
+    QFile written(dir.filePath("real.json"));
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QCOMPARE(written.readAll(), QByteArray(R"({"format":1,"texts":["x"]})"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
+             QStringList({"real.json", "recent.json"}));
+#endif
+  }
+
+  // A disk that fills up while the store is written: the save fails with
+  // the system's reason, the file keeps what it held, and the part written
+  // is removed. The limit on a file's size stands in for the full disk.
+  void storeSurvivesAFullDisk() {
+#ifndef Q_OS_LINUX
+    QSKIP("the file size limit stands in for a full disk on Linux only");
+#else
+    QTemporaryDir dir;
+    const QString path = dir.filePath("recent.json");
+    zt::RecentOutputs r(ss(path));
+    r.add("old");
+    QVERIFY(r.save());
+    r.add(std::string(200 * 1024, 'x'));
+
+    rlimit before{};
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &before), 0);
+    rlimit small = before;
+    small.rlim_cur = 64 * 1024;
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+    StandardError err;
+    const bool saved = r.save();
+    setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, oldHandler);
+
+    QVERIFY(!saved);
+    QCOMPARE(err.text(), "zorvan-tags: cannot write the recent outputs " + path + ": File too large\n");
+    zt::RecentOutputs again(ss(path));
+    again.load();
+    QCOMPARE(qsl(again.texts()), QStringList{"old"});
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
+             QStringList{"recent.json"});
+#endif
   }
 };
 

@@ -5,21 +5,25 @@
 // tag inside the loop its composer opens with the same inputs; a stored
 // snippet alone, or inside the loop of its page whose record it uses.
 #include <QtTest>
+#include <set>
+#include <string>
+#include <string_view>
 
 #include "core/catalog.h"
 #include "core/headless.h"
 #include "core/template/checker.h"
 #include "core/template/vocabulary.h"
+#include "gui/qtext.h"
 #include "writtentexts.h"
 
 using namespace zt;
 
 namespace {
 
-QString shown(const QString& fragment, const std::vector<tpl::Finding>& findings) {
-  QString s = fragment + QStringLiteral("\n---\n");
+QString shown(std::string_view fragment, const std::vector<tpl::Finding>& findings) {
+  QString s = qs(fragment) + QStringLiteral("\n---\n");
   for (const tpl::Finding& f : findings)
-    s += QStringLiteral("%1 at %2: %3\n").arg(f.name).arg(f.span.begin).arg(f.message);
+    s += QStringLiteral("%1 at %2: %3\n").arg(qs(f.name)).arg(f.span.begin).arg(qs(f.message));
   return s;
 }
 
@@ -32,9 +36,9 @@ class TestTemplateGenerators : public QObject {
     const std::vector<Written> all = writeAll();
     QVERIFY(all.size() > 150);
     int alone = 0, inLoops = 0, openers = 0, closers = 0;
-    auto clean = [](const QString& fragment) { return tpl::analyse(fragment, everyCheck()).findings; };
+    auto clean = [](const std::string& fragment) { return tpl::analyse(fragment, everyCheck()).findings; };
     auto closerFor = [&](const Written& opener) -> const Written* {
-      const QList<tpl::TagKind> kinds = opener.openKinds();
+      const std::vector<tpl::TagKind> kinds = opener.openKinds();
       for (const Written& c : all)
         if (c.g->page == opener.g->page && c.closesOnly() && kinds.size() == 1 &&
             tpl::blockOfEnd(c.alone.reading.tags.front().kind) == kinds.front())
@@ -42,7 +46,7 @@ class TestTemplateGenerators : public QObject {
       return nullptr;
     };
     for (const Written& w : all) {
-      const QString name = QStringLiteral("%1%2").arg(w.g->row->name, w.second ? " (second set)" : "");
+      const QString name = qs(w.g->row->name) + (w.second ? " (second set)" : "");
       if (w.alone.findings.empty()) {
         ++alone;
         continue;
@@ -51,10 +55,10 @@ class TestTemplateGenerators : public QObject {
         // Its loop with the fields that read its inputs, and an end tag of its page.
         const Written* end = closerFor(w);
         QVERIFY2(end, qPrintable(name + ": no end tag on its page closes it"));
-        QString fragment = w.text + u'\n';
+        std::string fragment = concat({w.text, "\n"});
         for (const Written& f : all)
-          if (f.second == w.second && f.g != w.g && f.sharesInputWith(w) && !f.opens() && !f.needs().isEmpty())
-            fragment += f.text + u'\n';
+          if (f.second == w.second && f.g != w.g && f.sharesInputWith(w) && !f.opens() && !f.needs().empty())
+            fragment += concat({f.text, "\n"});
         fragment += end->text;
         const auto findings = clean(fragment);
         QVERIFY2(findings.empty(), qPrintable(name + ":\n" + shown(fragment, findings)));
@@ -67,7 +71,7 @@ class TestTemplateGenerators : public QObject {
         for (const Written& o : all)
           if (o.g->page == w.g->page && o.opens() && o.openKinds().size() == 1 &&
               tpl::endOfBlock(o.openKinds().front()) == w.alone.reading.tags.front().kind)
-            closes = closes || clean(o.text + w.text).empty();
+            closes = closes || clean(concat({o.text, w.text})).empty();
         QVERIFY2(closes, qPrintable(name + ": closes no loop of its page"));
         ++closers;
         continue;
@@ -75,16 +79,16 @@ class TestTemplateGenerators : public QObject {
       // A field or a snippet that uses a loop's record: inside a loop of
       // its page that defines what it uses; one that reads inputs, inside
       // the loop whose composer reads the same, with the same set.
-      const QSet<QString> needs = w.needs();
-      QVERIFY2(!needs.isEmpty(), qPrintable(name + ":\n" + shown(w.text, w.alone.findings)));
+      const std::set<std::string> needs = w.needs();
+      QVERIFY2(!needs.empty(), qPrintable(name + ":\n" + shown(w.text, w.alone.findings)));
       const bool readsInputs = !w.g->row->onClick.reads.empty();
       bool placed = false;
       for (const Written& o : all) {
-        if (o.g->page != w.g->page || !o.opens() || !o.variables().contains(needs)) continue;
+        if (o.g->page != w.g->page || !o.opens() || !o.defines(needs)) continue;
         if (readsInputs && (o.second != w.second || !w.sharesInputWith(o))) continue;
         const Written* end = closerFor(o);
         if (!end) continue;
-        const QString fragment = o.text + u'\n' + w.text + u'\n' + end->text;
+        const std::string fragment = concat({o.text, "\n", w.text, "\n", end->text});
         const auto findings = clean(fragment);
         if (readsInputs) QVERIFY2(findings.empty(), qPrintable(name + ":\n" + shown(fragment, findings)));
         placed = placed || findings.empty();
@@ -113,8 +117,9 @@ class TestTemplateGenerators : public QObject {
   void anUnknownWordIsFound() {
     QFETCH(QString, text);
     QFETCH(QString, check);
+    const std::string utf8 = ss(text);
     QStringList names;
-    for (const tpl::Finding& f : tpl::analyse(text, everyCheck()).findings) names << f.name;
+    for (const tpl::Finding& f : tpl::analyse(utf8, everyCheck()).findings) names << qs(f.name);
     QVERIFY2(names.contains(check), qPrintable(names.join(u',')));
   }
 };

@@ -51,9 +51,10 @@ QStringList listed(QTreeWidget* list) {
 }
 
 // What the core itself says of a file at a place.
-QString coreMessage(const QString& path, int line, qsizetype column) {
-  for (const zt::tpl::Located& l : zt::tpl::checkFile(path, path, {}, QString()).findings)
-    if (l.start.line == line && l.start.column == column) return l.finding.message;
+QString coreMessage(const QString& path, int line, std::ptrdiff_t column) {
+  const std::string file = zt::ss(path);
+  for (const zt::tpl::Located& l : zt::tpl::checkFile(file, file, {}, {}).findings)
+    if (l.start.line == line && l.start.column == column) return zt::qs(l.finding.message);
   return QStringLiteral("<none at %1:%2>").arg(line).arg(column);
 }
 

@@ -11,7 +11,7 @@ inline QString secondValue(const zt::Row& r) {
   switch (r.kind) {
     case zt::Kind::Edit: return (r.flags & zt::kInteger) ? QStringLiteral("12") : QStringLiteral("ab c");
     case zt::Kind::Check: return r.initial ? QStringLiteral("0") : QStringLiteral("1");
-    case zt::Kind::Combo: return QString::number(r.items.size() - 1);
+    case zt::Kind::Combo: return QString::number(qsizetype(r.items.size()) - 1);
     default: return {};
   }
 }
@@ -20,7 +20,7 @@ inline QString secondValue(const zt::Row& r) {
 inline QList<QPair<const zt::Row*, QString>> secondSet(const zt::Generator& g) {
   QList<QPair<const zt::Row*, QString>> set;
   for (const zt::InputUse& use : g.row->onClick.reads) {
-    const zt::Row* r = zt::findRow(zt::pages()[g.page], use.name);
+    const zt::Row* r = zt::findRow(zt::pages()[size_t(g.page)], use.name);
     set.append({r, secondValue(*r)});
   }
   return set;

@@ -2,22 +2,30 @@
 // leaves open, closes, defines and needs. The generators test places each
 // where it belongs; the checker benchmark builds its pages of them.
 #pragma once
-#include <QSet>
+#include <algorithm>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "core/headless.h"
 #include "core/template/checker.h"
 
 inline zt::tpl::CheckOptions everyCheck() {
   zt::tpl::CheckOptions o;
-  for (const zt::tpl::CheckInfo& c : zt::tpl::checks()) o.enable.insert(QLatin1String(c.name));
+  for (const zt::tpl::CheckInfo& c : zt::tpl::checks()) o.enable.insert(c.name);
   return o;
 }
 
 struct Written {
   const zt::Generator* g = nullptr;
   bool second = false;
-  QString text;
-  zt::tpl::Analysis alone;  // refers to text, which moves with it
+  // The text, kept by owner where it never moves: alone refers to it, and
+  // copies of a Written share it.
+  std::shared_ptr<const std::string> owner;
+  std::string_view text;
+  zt::tpl::Analysis alone;
 
   bool opens() const {
     for (const zt::tpl::Block& b : alone.blocks)
@@ -25,40 +33,48 @@ struct Written {
     return false;
   }
   // The kinds of the blocks it leaves open, innermost last.
-  QList<zt::tpl::TagKind> openKinds() const {
-    QList<zt::tpl::TagKind> kinds;
+  std::vector<zt::tpl::TagKind> openKinds() const {
+    std::vector<zt::tpl::TagKind> kinds;
     for (const zt::tpl::Block& b : alone.blocks)
-      if (b.close < 0) kinds << alone.reading.tags[size_t(b.open)].kind;
+      if (b.close < 0) kinds.push_back(alone.reading.tags[size_t(b.open)].kind);
     return kinds;
   }
   bool closesOnly() const {
     if (alone.findings.empty()) return false;
     for (const zt::tpl::Finding& f : alone.findings)
-      if (f.name != u"unmatched-end") return false;
+      if (f.name != "unmatched-end") return false;
     return true;
   }
   // The record variables and paging identifiers it defines.
-  QSet<QString> variables() const {
-    QSet<QString> names;
-    for (const zt::tpl::Block& b : alone.blocks) names.insert(b.variable.toString());
+  std::set<std::string> variables() const {
+    std::set<std::string> names;
+    for (const zt::tpl::Block& b : alone.blocks) names.emplace(b.variable);
     for (const zt::tpl::Tag& t : alone.reading.tags)
-      if (const zt::tpl::Attribute* page = alone.reading.attribute(t, u"page");
-          page && t.kind == zt::tpl::TagKind::Loop)
-        names.insert(alone.reading.view(page->value).toString().section(u',', 0, 0));
+      if (const zt::tpl::Attribute* page = alone.reading.attribute(t, "page");
+          page && t.kind == zt::tpl::TagKind::Loop) {
+        const std::string_view value = alone.reading.view(page->value);
+        names.emplace(value.substr(0, value.find(',')));
+      }
     return names;
   }
+  // Whether it defines every one of names.
+  bool defines(const std::set<std::string>& names) const {
+    const std::set<std::string> mine = variables();
+    return std::includes(mine.begin(), mine.end(), names.begin(), names.end());
+  }
   // The variables it uses that it does not define itself.
-  QSet<QString> needs() const {
-    QSet<QString> names;
+  std::set<std::string> needs() const {
+    std::set<std::string> names;
     for (const zt::tpl::Finding& f : alone.findings)
-      if (f.name == u"undefined-variable" || f.name == u"unknown-variable")
+      if (f.name == "undefined-variable" || f.name == "unknown-variable")
         for (const zt::tpl::Variable& v : alone.reading.variables)
-          if (v.span.begin == f.span.begin) names.insert(alone.reading.view(v.name).toString());
+          if (v.span.begin == f.span.begin) names.emplace(alone.reading.view(v.name));
     return names;
   }
   bool sharesInputWith(const Written& other) const {
-    for (const QString& name : g->row->onClick.readNames())
-      if (other.g->row->onClick.readNames().contains(name)) return true;
+    const zt::Strings theirs = other.g->row->onClick.readNames();
+    for (const std::string& name : g->row->onClick.readNames())
+      if (std::find(theirs.begin(), theirs.end(), name) != theirs.end()) return true;
     return false;
   }
 };
@@ -68,8 +84,9 @@ struct Written {
 // it opens a loop, for the fields that belong in it.
 inline std::vector<Written> writeAll() {
   std::vector<Written> all;
-  for (const zt::WrittenText& t : zt::writtenTexts()) {
-    Written w{t.generator, t.second, t.text, {}};
+  for (zt::WrittenText& t : zt::writtenTexts()) {
+    Written w{t.generator, t.second, std::make_shared<const std::string>(std::move(t.text)), {}, {}};
+    w.text = *w.owner;
     w.alone = zt::tpl::analyse(w.text, everyCheck());
     if (t.filled && !w.opens()) continue;
     all.push_back(std::move(w));

@@ -2,6 +2,8 @@
 // The pieces every loop tag shares, whatever page composes it: the loop's
 // record variable, the attribute clauses, the page-or-limit rule, the sort
 // orders and the paging tag with its warning.
+#include <string>
+#include <string_view>
 
 #include "core/pagetable.h"
 

@@ -8,6 +8,9 @@
 // tag itself. Its label starts with the word an editor sees before the
 // cursor ("ti", "$a", "/lo"), so that a client that completes by the label
 // and the word at point puts in what the edit does.
+#include <cstddef>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/server/document.h"
@@ -38,7 +41,7 @@ struct Completion {
   ItemKind kind = ItemKind::Text;
   bool snippet = false;  // newText is a snippet
   int generator = -1;    // the generator whose text it is, for resolve
-  std::string var;           // the loop variable that generator's field tags follow
+  std::string var;       // the loop variable that generator's field tags follow
   // The text it takes the place of: from `from` up to insertEnd when it is
   // inserted, up to replaceEnd (the rest of the word at the cursor too)
   // when it replaces. Both take in the closing text typed ahead.

@@ -1,7 +1,7 @@
 #include "core/server/features.h"
 
-#include <QSet>
 #include <algorithm>
+#include <set>
 
 #include "core/headless.h"
 #include "core/text.h"
@@ -10,29 +10,36 @@ namespace zt::lsp {
 
 using namespace zt::tpl;
 
-QString Markup::block(const QString& text) const {
+std::string_view trimmed(std::string_view s) {
+  std::ptrdiff_t begin = 0, end = 0;
+  bool seen = false;
+  for (std::ptrdiff_t i = 0; i < std::ptrdiff_t(s.size());) {
+    const std::ptrdiff_t at = i;
+    if (isBlank(nextChar(s, i))) continue;
+    if (!seen) begin = at;
+    seen = true;
+    end = i;
+  }
+  return s.substr(size_t(begin), size_t(end - begin));
+}
+
+std::string Markup::block(std::string_view text) const {
   if (!markdown) return toUnixBreaks(text);
-  QString fence = QStringLiteral("```");
-  while (text.contains(fence)) fence += u'`';
-  return fence + QStringLiteral("html\n") + toUnixBreaks(text) + u'\n' + fence;
+  std::string fence = "```";
+  while (text.find(fence) != std::string_view::npos) fence += '`';
+  return concat({fence, "html\n", toUnixBreaks(text), "\n", fence});
 }
 
-QString documentBreak(const QString& text) {
-  // Looked for by hand: a regular expression finds nothing in a text that
-  // holds a lone surrogate.
-  qsizetype at = 0;
-  while (at < text.size() && text[at] != u'\r' && text[at] != u'\n') ++at;
-  if (at == text.size()) return QStringLiteral("\n");
-  if (text[at] == u'\n') return QStringLiteral("\n");
-  return at + 1 < text.size() && text[at + 1] == u'\n' ? QStringLiteral("\r\n") : QStringLiteral("\r");
+std::string documentBreak(std::string_view text) {
+  const size_t at = text.find_first_of("\r\n");
+  if (at == std::string_view::npos || text[at] == '\n') return "\n";
+  return at + 1 < text.size() && text[at + 1] == '\n' ? "\r\n" : "\r";
 }
 
-QString withBreaks(const QString& text, const QString& brk) {
-  const QString lf = toUnixBreaks(text);
-  if (brk == u"\n") return lf;
-  QString out = lf;
-  out.replace(u'\n', brk);
-  return out;
+std::string withBreaks(std::string_view text, std::string_view brk) {
+  std::string lf = toUnixBreaks(text);
+  if (brk == "\n") return lf;
+  return replaceAll(lf, "\n", brk);
 }
 
 // A block holds what stands from the end of its opening tag to the start of
@@ -42,7 +49,7 @@ QString withBreaks(const QString& text, const QString& brk) {
 // blocks where blocksAt goes through all of them.
 namespace {
 template <class Wanted>
-int lastHolding(const Analysis& a, qsizetype at, Wanted wanted) {
+int lastHolding(const Analysis& a, std::ptrdiff_t at, Wanted wanted) {
   const auto& tags = a.reading.tags;
   const auto opened = std::partition_point(a.blocks.begin(), a.blocks.end(),
                                            [&](const Block& b) { return tags[size_t(b.open)].span.begin <= at; });
@@ -55,26 +62,26 @@ int lastHolding(const Analysis& a, qsizetype at, Wanted wanted) {
   return -1;
 }
 
-bool holds(const Analysis& a, const Block& b, qsizetype at) {
+bool holds(const Analysis& a, const Block& b, std::ptrdiff_t at) {
   const auto& tags = a.reading.tags;
   return at >= tags[size_t(b.open)].span.end && (b.close < 0 || at <= tags[size_t(b.close)].span.begin);
 }
 }  // namespace
 
-int recordBlock(const Analysis& a, qsizetype at, QStringView name) {
+int recordBlock(const Analysis& a, std::ptrdiff_t at, std::string_view name) {
   return lastHolding(a, at,
-                     [&](const Block& b) { return !b.variable.isEmpty() && (name.isEmpty() || b.variable == name); });
+                     [&](const Block& b) { return !b.variable.empty() && (name.empty() || b.variable == name); });
 }
 
-int innermostBlock(const Analysis& a, qsizetype at) {
+int innermostBlock(const Analysis& a, std::ptrdiff_t at) {
   return lastHolding(a, at, [](const Block&) { return true; });
 }
 
-std::vector<int> recordBlocks(const Analysis& a, qsizetype at) {
+std::vector<int> recordBlocks(const Analysis& a, std::ptrdiff_t at) {
   std::vector<int> out;
   for (int b = innermostBlock(a, at); b >= 0; b = a.blocks[size_t(b)].parent) {
     const Block& block = a.blocks[size_t(b)];
-    if (block.variable.isEmpty() || !holds(a, block, at)) continue;
+    if (block.variable.empty() || !holds(a, block, at)) continue;
     if (std::none_of(out.begin(), out.end(), [&](int o) { return a.blocks[size_t(o)].variable == block.variable; }))
       out.push_back(b);
   }
@@ -89,6 +96,18 @@ const Table* tableOf(const Analysis& a, int block) {
   return nullptr;
 }
 
+int tagAt(const Analysis& a, std::ptrdiff_t at) {
+  // The tags stand in the text's order.
+  const auto& tags = a.reading.tags;
+  const auto after =
+      std::upper_bound(tags.begin(), tags.end(), at, [](std::ptrdiff_t x, const Tag& t) { return x < t.span.begin; });
+  if (after == tags.begin()) return -1;
+  const int i = int(after - tags.begin()) - 1;
+  return tags[size_t(i)].span.contains(at) ? i : -1;
+}
+
+std::string_view tagText(const Analysis& a, int tag) { return a.reading.view(a.reading.tags[size_t(tag)].span); }
+
 // The words are the vocabulary's, which stays where it is: each is known by
 // its place, without making a key of its texts every time, and the entry is
 // checked against the word.
@@ -97,30 +116,31 @@ Naming named(const Word& w) {
     Word word;
     Naming naming;
   };
-  static QHash<const Word*, Entry> cache;
+  static std::unordered_map<const Word*, Entry> cache;
   auto it = cache.find(&w);
-  if (it == cache.end() || it->word.name != w.name || it->word.writer != w.writer || it->word.own != w.own)
-    it = cache.insert(&w, {w, naming(w)});
-  return it->naming;
+  if (it == cache.end() || it->second.word.name != w.name || it->second.word.writer != w.writer ||
+      it->second.word.own != w.own)
+    it = cache.insert_or_assign(&w, Entry{w, naming(w)}).first;
+  return it->second.naming;
 }
 
-QString shownCaption(const QString& caption) { return oneLine(caption).trimmed(); }
+std::string shownCaption(std::string_view caption) { return std::string(trimmed(oneLine(caption))); }
 
-QString describe(const Markup& m, const Naming& n) {
-  QString s = m.strong(n.chinese);
-  if (!n.page.isEmpty()) s += QStringLiteral(" — %1 › %2").arg(n.page, n.group);
+std::string describe(const Markup& m, const Naming& n) {
+  std::string s = m.strong(n.chinese);
+  if (!n.page.empty()) s += fill(" — %1 › %2", {n.page, n.group});
   return s;
 }
 
 namespace {
 
 // The inputs a field tag follows: the boxes that name a loop's record.
-const QSet<QString>& variableBoxes() {
-  static const QSet<QString> boxes = [] {
-    QSet<QString> names;
+const std::set<std::string>& variableBoxes() {
+  static const std::set<std::string> boxes = [] {
+    std::set<std::string> names;
     for (const Generator& g : generators())
       if (g.row->onClick.kind == Publishes::Field)
-        for (const QString& n : g.row->onClick.readNames()) names.insert(n);
+        for (const std::string& n : g.row->onClick.readNames()) names.insert(n);
     return names;
   }();
   return boxes;
@@ -129,30 +149,30 @@ const QSet<QString>& variableBoxes() {
 // A text the window writes for the record v, with that record named var:
 // one that names no record of its own (no loop, foreach or sql), as the
 // list page's field tags and the snippets used inside a loop are.
-QString renamed(const QString& text, const QString& var) {
-  if (var == u"v") return text;
+std::string renamed(const std::string& text, const std::string& var) {
+  if (var == "v") return text;
   const Analysis a = analyse(text);
-  if (std::any_of(a.blocks.begin(), a.blocks.end(), [](const Block& b) { return !b.variable.isEmpty(); })) return text;
-  QString out;
-  qsizetype at = 0;
+  if (std::any_of(a.blocks.begin(), a.blocks.end(), [](const Block& b) { return !b.variable.empty(); })) return text;
+  std::string out;
+  std::ptrdiff_t at = 0;
   for (const Variable& v : a.reading.variables) {
-    if (!v.valid || !v.indexed || a.reading.view(v.name) != u"v") continue;
-    out += QStringView(text).sliced(at, v.name.begin - at);
+    if (!v.valid || !v.indexed || a.reading.view(v.name) != "v") continue;
+    out.append(text, size_t(at), size_t(v.name.begin - at));
     out += var;
     at = v.name.end;
   }
   if (at == 0) return text;
-  out += QStringView(text).sliced(at);
+  out.append(text, size_t(at));
   return out;
 }
 
 // The key of the one field of var a text is the tag of, or an empty text.
-QString fieldKey(const QString& text, const QString& var) {
+std::string fieldKey(const std::string& text, const std::string& var) {
   const Reading r = read(text);
   if (r.tags.size() != 1 || r.tags[0].kind != TagKind::Value || r.variables.size() != 1) return {};
   const Variable& v = r.variables[0];
   if (!v.valid || !v.indexed || r.view(v.name) != var) return {};
-  return r.firstKey(v).toString();
+  return std::string(r.firstKey(v));
 }
 
 }  // namespace
@@ -162,57 +182,55 @@ Written& Written::get() {
   return w;
 }
 
-const std::vector<QString>& Written::texts(const QString& var) {
+const Written::Set& Written::set(const std::string& var) {
   auto it = byVar_.find(var);
   if (it == byVar_.end()) {
     // The names come from the documents and back from clients in resolve:
     // a few dozen are kept, not every name ever seen (some 20 kB each).
-    if (byVar_.size() >= kKept) byVar_.clear();
-    it = byVar_.insert(var, make(var));
+    if (std::ptrdiff_t(byVar_.size()) >= kKept) byVar_.clear();
+    it = byVar_.emplace(var, make(var)).first;
   }
-  return it->texts;
+  return it->second;
 }
 
-const std::vector<SearchEntry>& Written::entries(const QString& var) {
-  texts(var);
-  return byVar_.find(var)->entries;
-}
+const std::vector<std::string>& Written::texts(const std::string& var) { return set(var).texts; }
+const std::vector<SearchEntry>& Written::entries(const std::string& var) { return set(var).entries; }
+const std::vector<std::string>& Written::fieldKeys(const std::string& var) { return set(var).keys; }
 
-const std::vector<QString>& Written::fieldKeys(const QString& var) {
-  texts(var);
-  return byVar_.find(var)->keys;
-}
-
-const Generator* Written::writerOf(const QString& text) {
-  if (fixed_.isEmpty())
+const Generator* Written::writerOf(std::string_view text) {
+  if (!fixedMade_) {
+    // Where two write the same text, the last one is named.
     for (const Generator& g : generators())
-      if (g.row->onClick.kind == Publishes::Fixed) fixed_.insert(preview(*g.row, PageValues(pages()[g.page])), &g);
-  return fixed_.value(text);
+      if (g.row->onClick.kind == Publishes::Fixed) fixed_[preview(*g.row, PageValues(pages()[size_t(g.page)]))] = &g;
+    fixedMade_ = true;
+  }
+  const auto it = fixed_.find(std::string(text));
+  return it == fixed_.end() ? nullptr : it->second;
 }
 
-Written::Set Written::make(const QString& var) {
+Written::Set Written::make(const std::string& var) {
   Set set;
   for (const Generator& g : generators()) {
-    const PageSpec& page = pages()[g.page];
+    const PageSpec& page = pages()[size_t(g.page)];
     PageValues values(page);
     bool follows = false;
-    for (const QString& box : g.row->onClick.readNames())
-      if (variableBoxes().contains(box)) follows = true;
+    for (const std::string& box : g.row->onClick.readNames())
+      if (variableBoxes().count(box)) follows = true;
     Outcome o = runGenerator(g, values);
     // A field tag takes the record of the loop around the cursor; a loop
     // of its own is not renamed after it.
-    if (follows && !var.isEmpty() && o.warnings.isEmpty() && analyse(o.box).blocks.empty()) {
-      for (const QString& box : g.row->onClick.readNames())
-        if (variableBoxes().contains(box)) values.set(*findRow(page, box), var);
+    if (follows && !var.empty() && o.warnings.empty() && analyse(o.box).blocks.empty()) {
+      for (const std::string& box : g.row->onClick.readNames())
+        if (variableBoxes().count(box)) values.set(*findRow(page, box), var);
       o = runGenerator(g, values);
     }
-    QString text = o.warnings.isEmpty() && o.copied ? o.box : QString();
+    std::string text = o.warnings.empty() && o.copied ? o.box : std::string();
     // One written for the record v whatever the inputs: named after the loop.
-    if (!follows && !var.isEmpty()) text = renamed(text, var);
-    set.keys.push_back(fieldKey(text, var.isEmpty() ? QStringLiteral("v") : var));
-    set.texts.push_back(text);
+    if (!follows && !var.empty()) text = renamed(text, var);
+    set.keys.push_back(fieldKey(text, var.empty() ? std::string("v") : var));
     set.entries.push_back(
         {shownCaption(g.row->caption), g.row->name, shownCaption(g.group), shownCaption(page.caption), text});
+    set.texts.push_back(std::move(text));
   }
   return set;
 }

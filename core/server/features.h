@@ -2,6 +2,10 @@
 // What the language server's answers are made of, apart from the protocol:
 // the loops around a place, the words' Chinese names, what the generators
 // write, and text as markdown or plain text, as the client shows it.
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "core/catalog.h"
@@ -14,19 +18,19 @@ namespace zt::lsp {
 // Text for an editor: markdown, or plain text for a client that takes only that.
 struct Markup {
   bool markdown = true;
-  std::string strong(const std::string& s) const { return markdown ? "**%1**".arg(s) : s; }
-  std::string code(const std::string& s) const { return markdown ? "`%1`".arg(s) : s; }
+  std::string strong(std::string_view s) const { return markdown ? concat({"**", s, "**"}) : std::string(s); }
+  std::string code(std::string_view s) const { return markdown ? concat({"`", s, "`"}) : std::string(s); }
   // A template's text as a block of HTML.
-  std::string block(const std::string& text) const;
-  const char16_t* kind() const { return markdown ? u"markdown" : u"plaintext"; }
+  std::string block(std::string_view text) const;
+  const char* kind() const { return markdown ? "markdown" : "plaintext"; }
 };
 
 // The document's own line break, for what is inserted into it: its first
 // break (CR LF, LF or a bare CR, as the protocol counts them), LF when it
 // has none.
-std::string documentBreak(const std::string& text);
+std::string documentBreak(std::string_view text);
 // Every break of a stored text made the document's own, never a mix.
-std::string withBreaks(const std::string& text, const std::string& brk);
+std::string withBreaks(std::string_view text, std::string_view brk);
 
 // The innermost block at offset that defines a record variable (loop,
 // foreach, sql), or -1; with a name, the innermost one defining that name.
@@ -38,10 +42,17 @@ std::vector<int> recordBlocks(const tpl::Analysis& a, std::ptrdiff_t at);
 int innermostBlock(const tpl::Analysis& a, std::ptrdiff_t at);
 // The table a loop reads or the list a foreach goes over, if known.
 const tpl::Table* tableOf(const tpl::Analysis& a, int block);
+// The tag that holds offset, or -1.
+int tagAt(const tpl::Analysis& a, std::ptrdiff_t at);
+// The text of a tag, from its { to after its }.
+std::string_view tagText(const tpl::Analysis& a, int tag);
 
 // A word's Chinese name, page and group, looked up once.
 tpl::Naming named(const tpl::Word& w);
-std::string shownCaption(const std::string& caption);
+// The text without the blanks (isBlank) at its start and end.
+std::string_view trimmed(std::string_view s);
+// A caption on one line without the blanks around it.
+std::string shownCaption(std::string_view caption);
 // "名称 — 页 › 组", the name strong.
 std::string describe(const Markup& m, const tpl::Naming& n);
 
@@ -58,7 +69,7 @@ class Written {
   // key ("title" of {$art['title']}); empty for the others.
   const std::vector<std::string>& fieldKeys(const std::string& var);
   // The fixed generator whose text is exactly this, if any.
-  const Generator* writerOf(const std::string& text);
+  const Generator* writerOf(std::string_view text);
 
  private:
   struct Set {
@@ -66,10 +77,12 @@ class Written {
     std::vector<SearchEntry> entries;
     std::vector<std::string> keys;
   };
+  const Set& set(const std::string& var);
   Set make(const std::string& var);
   static constexpr std::ptrdiff_t kKept = 64;
-  QHash<std::string, Set> byVar_;
-  QHash<std::string, const Generator*> fixed_;
+  std::unordered_map<std::string, Set> byVar_;
+  std::unordered_map<std::string, const Generator*> fixed_;
+  bool fixedMade_ = false;
 };
 
 }  // namespace zt::lsp

@@ -1,27 +1,58 @@
 #include "core/server/framing.h"
 
-#include <QList>
+#include <algorithm>
+
+#include "core/text.h"
 
 namespace zt::lsp {
 
 namespace {
 
-constexpr qsizetype kMaxHeader = 8 * 1024;
-const QByteArray kLengthName = "content-length";
+constexpr std::ptrdiff_t kMaxHeader = 8 * 1024;
+constexpr std::string_view kLengthName = "content-length";
+
+char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
+
+bool isSpaceAscii(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+
+std::string_view trimmed(std::string_view s) {
+  while (!s.empty() && isSpaceAscii(s.front())) s.remove_prefix(1);
+  while (!s.empty() && isSpaceAscii(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+// Where name (lower case) first stands in s, in any case; npos when nowhere.
+size_t findNoCase(std::string_view s, std::string_view name) {
+  if (s.size() < name.size()) return std::string_view::npos;
+  for (size_t i = 0; i + name.size() <= s.size(); ++i) {
+    size_t k = 0;
+    while (k < name.size() && lowerAscii(s[i + k]) == name[k]) ++k;
+    if (k == name.size()) return i;
+  }
+  return std::string_view::npos;
+}
+
+// Bytes of a header shown in a message: each byte one character (Latin-1),
+// so that whatever came is shown as valid text.
+std::string shown(std::string_view bytes) {
+  std::string out;
+  for (const char c : bytes) appendUtf8(out, char32_t(static_cast<unsigned char>(c)));
+  return out;
+}
 
 }  // namespace
 
-void FrameReader::feed(const char* data, qsizetype size) {
+void FrameReader::feed(const char* data, std::ptrdiff_t size) {
   if (size <= 0) return;
   // A message too large is passed over as it comes, never held.
   if (skipping_ > 0) {
-    const qint64 dropped = qMin<qint64>(skipping_, size);
+    const std::int64_t dropped = std::min<std::int64_t>(skipping_, size);
     skipping_ -= dropped;
     data += dropped;
-    size -= qsizetype(dropped);
+    size -= std::ptrdiff_t(dropped);
     if (size == 0) return;
   }
-  buffer_.append(data, size);
+  buffer_.append(data, size_t(size));
   parse();
 }
 
@@ -32,87 +63,92 @@ bool FrameReader::next(Frame& frame) {
   return true;
 }
 
-void FrameReader::error(const QString& why) { ready_.push_back({{}, why}); }
+void FrameReader::error(std::string why) { ready_.push_back({{}, std::move(why)}); }
 
 void FrameReader::parse() {
+  const auto size = [this] { return std::ptrdiff_t(buffer_.size()); };
   for (;;) {
     if (skipping_ > 0) {
-      const qint64 dropped = qMin<qint64>(skipping_, buffer_.size() - at_);
+      const std::int64_t dropped = std::min<std::int64_t>(skipping_, size() - at_);
       skipping_ -= dropped;
-      at_ += qsizetype(dropped);
+      at_ += std::ptrdiff_t(dropped);
       if (skipping_ > 0) break;
     }
     if (body_ >= 0) {
-      if (buffer_.size() - at_ < body_) break;
-      ready_.push_back({buffer_.mid(at_, qsizetype(body_)), {}});
-      at_ += qsizetype(body_);
+      if (size() - at_ < body_) break;
+      ready_.push_back({buffer_.substr(size_t(at_), size_t(body_)), {}});
+      at_ += std::ptrdiff_t(body_);
       body_ = -1;
       continue;
     }
     if (resync_) {
       // After a header that could not be read, the next message starts at
       // the next Content-Length line.
-      const qsizetype found = QByteArrayView(buffer_).sliced(at_).toByteArray().toLower().indexOf(kLengthName);
-      if (found < 0) {
-        at_ = qMax(at_, buffer_.size() - kLengthName.size());
+      const size_t found = findNoCase(std::string_view(buffer_).substr(size_t(at_)), kLengthName);
+      if (found == std::string_view::npos) {
+        at_ = std::max(at_, size() - std::ptrdiff_t(kLengthName.size()));
         break;
       }
-      at_ += found;
+      at_ += std::ptrdiff_t(found);
       resync_ = false;
       continue;
     }
     // Skip blank lines between messages.
-    while (at_ < buffer_.size() && (buffer_[at_] == '\r' || buffer_[at_] == '\n')) ++at_;
-    if (at_ >= buffer_.size()) break;
-    qsizetype end = buffer_.indexOf("\r\n\r\n", at_);
-    qsizetype endLength = 4;
-    const qsizetype lfEnd = buffer_.indexOf("\n\n", at_);
-    if (lfEnd >= 0 && (end < 0 || lfEnd < end)) {
+    while (at_ < size() && (buffer_[size_t(at_)] == '\r' || buffer_[size_t(at_)] == '\n')) ++at_;
+    if (at_ >= size()) break;
+    size_t end = buffer_.find("\r\n\r\n", size_t(at_));
+    std::ptrdiff_t endLength = 4;
+    const size_t lfEnd = buffer_.find("\n\n", size_t(at_));
+    if (lfEnd != std::string::npos && (end == std::string::npos || lfEnd < end)) {
       end = lfEnd;
       endLength = 2;
     }
-    if (end < 0) {
-      if (buffer_.size() - at_ > kMaxHeader) {
-        error(QStringLiteral("a header longer than %1 bytes").arg(kMaxHeader));
-        at_ = buffer_.size();
+    if (end == std::string::npos) {
+      if (size() - at_ > kMaxHeader) {
+        error(fill("a header longer than %1 bytes", {std::to_string(kMaxHeader)}));
+        at_ = size();
         resync_ = true;
       }
       break;
     }
-    const QByteArray header = buffer_.mid(at_, end - at_);
-    at_ = end + endLength;
-    qint64 length = -1;
-    QString why;
-    for (QByteArray line : header.split('\n')) {
-      line = line.trimmed();
-      const qsizetype colon = line.indexOf(':');
-      if (colon < 0) {
-        why = QStringLiteral("a header line without a colon: %1").arg(QString::fromLatin1(line.left(60)));
+    const std::string_view header = std::string_view(buffer_).substr(size_t(at_), end - size_t(at_));
+    at_ = std::ptrdiff_t(end) + endLength;
+    std::int64_t length = -1;
+    std::string why;
+    for (size_t from = 0; from <= header.size();) {
+      size_t to = header.find('\n', from);
+      if (to == std::string_view::npos) to = header.size();
+      const std::string_view line = trimmed(header.substr(from, to - from));
+      from = to + 1;
+      const size_t colon = line.find(':');
+      if (colon == std::string_view::npos) {
+        why = "a header line without a colon: " + shown(line.substr(0, 60));
         break;
       }
-      if (line.left(colon).trimmed().toLower() != kLengthName) continue;
-      const QByteArray value = line.mid(colon + 1).trimmed();
-      bool ok = !value.isEmpty() && value.size() <= 18;
-      for (char c : value) ok = ok && c >= '0' && c <= '9';
+      const std::string_view name = trimmed(line.substr(0, colon));
+      if (name.size() != kLengthName.size() || findNoCase(name, kLengthName) != 0) continue;
+      const std::string_view value = trimmed(line.substr(colon + 1));
+      bool ok = !value.empty() && value.size() <= 18;
+      for (const char c : value) ok = ok && c >= '0' && c <= '9';
       if (!ok) {
-        why =
-            QStringLiteral("a Content-Length that is no number of bytes: %1").arg(QString::fromLatin1(value.left(30)));
+        why = "a Content-Length that is no number of bytes: " + shown(value.substr(0, 30));
         break;
       }
       if (length >= 0) {
-        why = QStringLiteral("Content-Length given twice");
+        why = "Content-Length given twice";
         break;
       }
-      length = value.toLongLong();
+      length = 0;
+      for (const char c : value) length = length * 10 + (c - '0');
     }
-    if (why.isEmpty() && length < 0) why = QStringLiteral("a header without Content-Length");
-    if (!why.isEmpty()) {
-      error(why);
+    if (why.empty() && length < 0) why = "a header without Content-Length";
+    if (!why.empty()) {
+      error(std::move(why));
       resync_ = true;
       continue;
     }
     if (length > kMaxMessage) {
-      error(QStringLiteral("a message of %1 bytes, more than the 64 MB taken; passed over").arg(length));
+      error(fill("a message of %1 bytes, more than the 64 MB taken; passed over", {std::to_string(length)}));
       skipping_ = length;
       continue;
     }
@@ -120,13 +156,15 @@ void FrameReader::parse() {
   }
   // What was read goes; the rest moves to the front.
   if (at_ > 0) {
-    buffer_.remove(0, at_);
+    buffer_.erase(0, size_t(at_));
     at_ = 0;
   }
 }
 
-QByteArray frame(const QByteArray& json) {
-  return "Content-Length: " + QByteArray::number(json.size()) + "\r\n\r\n" + json;
+std::string frame(std::string_view json) {
+  std::string out = "Content-Length: " + std::to_string(json.size()) + "\r\n\r\n";
+  out.append(json);
+  return out;
 }
 
 }  // namespace zt::lsp

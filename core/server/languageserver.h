@@ -4,8 +4,16 @@
 // the words of the tag language where the cursor stands, explains tags,
 // goes to includes and opening tags, outlines and folds the blocks, and
 // publishes the checker's findings with fixes where they are certain.
-// Nothing here reads or writes a stream; see stdio.h for that.
+// Here is only the protocol: the answers themselves are made by
+// completion.h and navigation.h on the document's reading. Nothing here
+// reads or writes a stream; see stdio.h for that.
+#include <cstddef>
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
+#include <set>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "core/server/document.h"
@@ -24,6 +32,13 @@ enum ErrorCode {
   kServerNotInitialized = -32002,
   kRequestCancelled = -32800,
 };
+
+// Reads a message's JSON as the server takes it: an object or an array,
+// nested no deeper than 1024 levels. An escaped half of a UTF-16 pair that
+// has no other half (\ud800 alone, as editors send a character cut in two)
+// is read as U+FFFD, and a control character written into a string as it
+// is. False, with why, for anything else that is no JSON.
+bool readJson(std::string_view text, nlohmann::json& value, std::string& why);
 
 class LanguageServer {
  public:
@@ -46,26 +61,25 @@ class LanguageServer {
   int exitCode() const { return shutdown_ ? 0 : 1; }
 
  private:
-  struct Request;
-  void dispatch(const QJsonObject& message, const QSet<std::string>& cancelled, std::vector<std::string>& out);
+  using Json = nlohmann::json;
+  void dispatch(const Json& message, const std::set<std::string>& cancelled, std::vector<std::string>& out);
   // The result of a request as JSON text.
-  std::string call(const std::string& method, const QJsonObject& params, int& error, std::string& message);
-  void notification(const std::string& method, const QJsonObject& params, std::vector<std::string>& out);
+  std::string call(const std::string& method, const Json& params, int& error, std::string& message);
+  void notification(const std::string& method, const Json& params, std::vector<std::string>& out);
 
-  QJsonObject initialize(const QJsonObject& params);
+  std::string initialize(const Json& params);
   void publish(const Document& d, std::vector<std::string>& out);
-  Document* document(const QJsonObject& params, int& error, std::string& message);
+  Document* document(const Json& params, int& error, std::string& message);
 
-  std::string completion(const Document& d, const QJsonObject& params);
-  QJsonValue resolve(const QJsonObject& item);
+  std::string completion(const Document& d, const Json& params);
+  std::string resolve(const Json& item);
   std::string hover(const Document& d, std::ptrdiff_t at);
-  QJsonValue definition(const Document& d, std::ptrdiff_t at);
-  QJsonValue symbols(const Document& d);
-  QJsonValue folding(const Document& d);
-  QJsonValue codeActions(const Document& d, const QJsonObject& params);
+  std::string definition(const Document& d, std::ptrdiff_t at);
+  std::string symbols(const Document& d);
+  std::string folding(const Document& d);
+  std::string codeActions(const Document& d, const Json& params);
 
-  QJsonObject range(const Document& d, std::ptrdiff_t from, std::ptrdiff_t to) const;
-  std::ptrdiff_t offsetOf(const Document& d, const QJsonValue& position) const;
+  std::ptrdiff_t offsetOf(const Document& d, const Json& position) const;
 
   bool initialized_ = false;
   bool shutdown_ = false;
@@ -76,7 +90,7 @@ class LanguageServer {
   bool hierarchicalSymbols_ = false;
   Markup hoverMarkup_, documentationMarkup_;  // plain text for a client that shows only that
   std::string root_;
-  QHash<std::string, std::shared_ptr<Document>> documents_;
+  std::unordered_map<std::string, std::shared_ptr<Document>> documents_;
 };
 
 }  // namespace zt::lsp

@@ -1,11 +1,8 @@
 #include "core/template/checkcommand.h"
 
-#include <QDir>
-#include <QFileInfo>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QSet>
 #include <algorithm>
+#include <cstdlib>
+#include <set>
 
 #include "core/template/files.h"
 
@@ -16,143 +13,207 @@ namespace {
 const char* severityName(Severity s) { return s == Severity::Error ? "error" : "warning"; }
 
 // A workflow command's value: %, CR and LF escaped; in a property also : and ,.
-QString githubEscaped(QString s, bool property) {
-  s.replace(u'%', QStringLiteral("%25")).replace(u'\r', QStringLiteral("%0D")).replace(u'\n', QStringLiteral("%0A"));
-  if (property) s.replace(u':', QStringLiteral("%3A")).replace(u',', QStringLiteral("%2C"));
-  return s;
+std::string githubEscaped(std::string_view s, bool property) {
+  std::string out;
+  out.reserve(s.size());
+  for (const char c : s) {
+    if (c == '%') out += "%25";
+    else if (c == '\r') out += "%0D";
+    else if (c == '\n') out += "%0A";
+    else if (property && c == ':') out += "%3A";
+    else if (property && c == ',') out += "%2C";
+    else out += c;
+  }
+  return out;
+}
+
+// A JSON string: " and \ escaped, the control characters as \b \f \n \r
+// \t or \u00xx, everything else as it is; a byte that is no part of a
+// UTF-8 character (a file name may hold one) becomes U+FFFD.
+void appendJsonString(std::string& out, std::string_view s) {
+  static const char kHex[] = "0123456789abcdef";
+  out += '"';
+  for (std::ptrdiff_t i = 0; i < std::ptrdiff_t(s.size());) {
+    const auto c = (unsigned char)s[size_t(i)];
+    if (c >= 0x80) {
+      const std::ptrdiff_t start = i;
+      const std::ptrdiff_t length = charLength(s, i);
+      if (length == 1) out += "\xEF\xBF\xBD";
+      else out.append(s.substr(size_t(start), size_t(length)));
+      i += length;
+      continue;
+    }
+    ++i;
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\b': out += "\\b"; break;
+      case '\f': out += "\\f"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default:
+        if (c < 0x20) {
+          out += "\\u00";
+          out += kHex[c >> 4];
+          out += kHex[c & 15];
+        } else {
+          out += char(c);
+        }
+    }
+  }
+  out += '"';
 }
 
 // A file's name as shown: the path given, or the folder given with the
 // path under it, without doubled or trailing separators.
-QString shownName(const QString& file) { return QDir::cleanPath(file); }
+std::string shownName(const std::string& file) { return cleanPath(file); }
 
-QByteArray render(const std::vector<FileResult>& results, const QString& format) {
-  QByteArray out;
-  if (format == u"json") {
+std::string render(const std::vector<FileResult>& results, const std::string& format) {
+  std::string out;
+  if (format == "json") {
+    // One finding a line, its keys in sorted order.
     out += "[";
     bool first = true;
     for (const FileResult& r : results)
       for (const Located& l : r.findings) {
-        const QJsonObject o{{"file", r.file},
-                            {"line", l.start.line},
-                            {"column", qint64(l.start.column)},
-                            {"endLine", l.end.line},
-                            {"endColumn", qint64(l.end.column)},
-                            {"severity", severityName(l.finding.severity)},
-                            {"name", l.finding.name},
-                            {"message", l.finding.message}};
         out += first ? "\n" : ",\n";
-        out += QJsonDocument(o).toJson(QJsonDocument::Compact);
+        out += "{\"column\":" + std::to_string(l.start.column);
+        out += ",\"endColumn\":" + std::to_string(l.end.column);
+        out += ",\"endLine\":" + std::to_string(l.end.line);
+        out += ",\"file\":";
+        appendJsonString(out, r.file);
+        out += ",\"line\":" + std::to_string(l.start.line);
+        out += ",\"message\":";
+        appendJsonString(out, l.finding.message);
+        out += ",\"name\":";
+        appendJsonString(out, l.finding.name);
+        out += ",\"severity\":";
+        appendJsonString(out, severityName(l.finding.severity));
+        out += "}";
         first = false;
       }
     out += first ? "]\n" : "\n]\n";
     return out;
   }
-  QString text;
   for (const FileResult& r : results)
     for (const Located& l : r.findings) {
       // Every place filled in one pass: a file name may hold "%1" itself.
-      const QString line = QString::number(l.start.line), column = QString::number(l.start.column);
-      if (format == u"github") {
-        text += QStringLiteral("::%1 file=%2,line=%3,col=%4,endLine=%5,endColumn=%6,title=%7::%8\n")
-                    .arg(QLatin1String(severityName(l.finding.severity)), githubEscaped(r.file, true), line, column,
-                         QString::number(l.end.line), QString::number(l.end.column),
-                         githubEscaped(l.finding.name, true), githubEscaped(l.finding.message, false));
+      const std::string line = std::to_string(l.start.line), column = std::to_string(l.start.column);
+      if (format == "github") {
+        out += fill("::%1 file=%2,line=%3,col=%4,endLine=%5,endColumn=%6,title=%7::%8\n",
+                    {severityName(l.finding.severity), githubEscaped(r.file, true), line, column,
+                     std::to_string(l.end.line), std::to_string(l.end.column), githubEscaped(l.finding.name, true),
+                     githubEscaped(l.finding.message, false)});
       } else {
-        text += QStringLiteral("%1:%2:%3: %4: %5 [%6]\n")
-                    .arg(r.file, line, column, QLatin1String(severityName(l.finding.severity)), l.finding.message,
-                         l.finding.name);
+        out += fill("%1:%2:%3: %4: %5 [%6]\n",
+                    {r.file, line, column, severityName(l.finding.severity), l.finding.message, l.finding.name});
       }
     }
-  return text.toUtf8();
+  return out;
 }
 
-QString counted(int n, const char* one, const char* many) {
-  return QStringLiteral("%1 %2").arg(n).arg(QLatin1String(n == 1 ? one : many));
+std::string counted(int n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+std::string padded(std::string_view text, size_t width) {
+  std::string out(text);
+  if (out.size() < width) out.append(width - out.size(), ' ');
+  return out;
 }
 
 }  // namespace
 
-QString checkList() {
-  QString text;
+std::string checkList() {
+  std::string text;
   for (const CheckInfo& c : checks())
-    text += QStringLiteral("  %1%2 %3%4\n")
-                .arg(QLatin1String(c.name), -20)
-                .arg(QLatin1String(severityName(c.severity)), -8)
-                .arg(QLatin1String(c.about), c.byDefault ? QString() : QStringLiteral(" (off unless --enable)"));
+    text += concat({"  ", padded(c.name, 20), padded(severityName(c.severity), 8), " ", c.about,
+                    c.byDefault ? "" : " (off unless --enable)", "\n"});
   return text;
 }
 
-int runCheck(const CheckCommand& command, QByteArray& out, QByteArray& err,
-             const std::function<QByteArray()>& stdinBytes) {
-  auto refuse = [&](const QStringList& why) {
-    for (const QString& line : why) err += ("zorvan-tags: " + line + u'\n').toUtf8();
+int runCheck(const CheckCommand& command, std::string& out, std::string& err,
+             const std::function<std::string()>& stdinBytes) {
+  auto refuse = [&](const Strings& why) {
+    for (const std::string& line : why) err += concat({"zorvan-tags: ", line, "\n"});
     return 2;
   };
-  if (command.paths.isEmpty())
-    return refuse({QStringLiteral("--check wants a file, a folder or - (see zorvan-tags --help)")});
-  QString format = command.format;
-  if (format.isEmpty())
-    format = qEnvironmentVariable("GITHUB_ACTIONS") == u"true" ? QStringLiteral("github") : QStringLiteral("text");
-  if (format != u"text" && format != u"json" && format != u"github")
-    return refuse({QStringLiteral("unknown format %1: give text, json or github").arg(format)});
+  if (command.paths.empty()) return refuse({"--check wants a file, a folder or - (see zorvan-tags --help)"});
+  std::string format = command.format;
+  if (format.empty()) {
+    const char* actions = std::getenv("GITHUB_ACTIONS");
+    format = actions && std::string_view(actions) == "true" ? "github" : "text";
+  }
+  if (format != "text" && format != "json" && format != "github")
+    return refuse({fill("unknown format %1: give text, json or github", {format})});
 
   CheckOptions options;
-  QStringList unknown;
+  Strings unknown;
   for (const auto& [names, into] :
        {std::pair{&command.ignore, &options.ignore}, std::pair{&command.enable, &options.enable}})
-    for (const QString& list : *names)
-      for (const QString& name : list.split(u',', Qt::SkipEmptyParts)) {
-        const QString n = name.trimmed();
-        if (findCheck(n)) into->insert(n);
-        else unknown << QStringLiteral("no check is named %1 (zorvan-tags --help lists them)").arg(n);
+    for (const std::string& list : *names)
+      for (size_t from = 0; from <= list.size();) {
+        size_t to = list.find(',', from);
+        if (to == std::string::npos) to = list.size();
+        const std::string_view item = std::string_view(list).substr(from, to - from);
+        from = to + 1;
+        if (item.empty()) continue;
+        const std::string_view n = trimmed(item);
+        if (findCheck(n)) into->emplace(n);
+        else unknown.push_back(fill("no check is named %1 (zorvan-tags --help lists them)", {n}));
       }
-  if (!unknown.isEmpty()) return refuse(unknown);
-  if (!command.root.isEmpty() && !QFileInfo(command.root).isDir())
-    return refuse({QStringLiteral("--root %1 is no folder").arg(command.root)});
+  if (!unknown.empty()) return refuse(unknown);
+  std::error_code ec;
+  if (!command.root.empty() && !std::filesystem::is_directory(filePath(command.root), ec))
+    return refuse({fill("--root %1 is no folder", {command.root})});
 
   // Every path is found first: a path that cannot be read prints nothing
   // but the reason.
   std::vector<FileJob> jobs;
-  QStringList failures;
+  Strings failures;
   bool fromStdin = false;
-  QSet<QString> seen;
-  for (const QString& path : command.paths) {
-    if (path == u"-") {
+  std::set<std::string> seen;
+  for (const std::string& path : command.paths) {
+    if (path == "-") {
       fromStdin = true;
       continue;
     }
-    QStringList files;
-    QString why;
+    Strings files;
+    std::string why;
     if (!templateFiles(path, files, why)) {
-      failures << why;
+      failures.push_back(why);
       continue;
     }
-    for (const QString& f : files) {
+    for (const std::string& f : files) {
       // A file named twice (itself and through its folder) is checked once.
-      const QString canonical = QFileInfo(f).canonicalFilePath();
-      if (seen.contains(canonical)) continue;
-      seen.insert(canonical);
+      // One that leads nowhere is known by its name, made absolute.
+      std::error_code none;
+      const std::filesystem::path real = std::filesystem::canonical(filePath(f), none);
+      const std::string key =
+          none ? "?" + cleanPath(pathText(std::filesystem::absolute(filePath(f), none))) : pathText(real);
+      if (!seen.insert(key).second) continue;
       jobs.push_back({f, shownName(f)});
     }
   }
-  if (!failures.isEmpty()) return refuse(failures);
+  if (!failures.empty()) return refuse(failures);
 
   std::vector<FileResult> results = checkFiles(jobs, options, command.root);
   if (fromStdin) {
-    const QString folder = command.root.isEmpty() ? QDir::currentPath() : command.root;
-    results.push_back(checkBytes(QStringLiteral("-"), stdinBytes ? stdinBytes() : QByteArray(), options, folder));
+    std::string folder = command.root;
+    if (folder.empty()) folder = pathText(std::filesystem::current_path(ec));
+    results.push_back(checkBytes("-", stdinBytes ? stdinBytes() : std::string(), options, folder));
   }
   for (const FileResult& r : results)
-    if (!r.failure.isEmpty()) failures << r.failure;
-  if (!failures.isEmpty()) return refuse(failures);
+    if (!r.failure.empty()) failures.push_back(r.failure);
+  if (!failures.empty()) return refuse(failures);
 
   std::stable_sort(results.begin(), results.end(),
-                   [](const FileResult& a, const FileResult& b) { return a.file < b.file; });
+                   [](const FileResult& a, const FileResult& b) { return pathBefore(a.file, b.file); });
   int errors = 0, warnings = 0, withFindings = 0;
   bool tooLarge = false;  // an input that was not checked: exit code 2, all else printed
   for (FileResult& r : results) {
-    for (const Located& l : r.findings) tooLarge |= l.finding.name == QLatin1String(kTooLarge);
+    for (const Located& l : r.findings) tooLarge |= l.finding.name == kTooLarge;
     auto order = [](const Located& a, const Located& b) {
       return std::pair(a.start.line, a.start.column) < std::pair(b.start.line, b.start.column);
     };
@@ -162,17 +223,14 @@ int runCheck(const CheckCommand& command, QByteArray& out, QByteArray& err,
     withFindings += !r.findings.empty();
   }
   out += render(results, format);
-  const QString files = counted(int(results.size()), "file", "files");
-  if (errors + warnings == 0) err += QStringLiteral("zorvan-tags: nothing found in %1\n").arg(files).toUtf8();
-  else {
-    QStringList found;
-    if (errors) found << counted(errors, "error", "errors");
-    if (warnings) found << counted(warnings, "warning", "warnings");
-    err += QStringLiteral("zorvan-tags: %1 in %2 of %3\n")
-               .arg(found.join(QStringLiteral(" and ")))
-               .arg(withFindings)
-               .arg(files)
-               .toUtf8();
+  const std::string files = counted(int(results.size()), "file", "files");
+  if (errors + warnings == 0) {
+    err += concat({"zorvan-tags: nothing found in ", files, "\n"});
+  } else {
+    Strings found;
+    if (errors) found.push_back(counted(errors, "error", "errors"));
+    if (warnings) found.push_back(counted(warnings, "warning", "warnings"));
+    err += fill("zorvan-tags: %1 in %2 of %3\n", {join(found, " and "), std::to_string(withFindings), files});
   }
   return tooLarge ? 2 : errors + warnings ? 1 : 0;
 }

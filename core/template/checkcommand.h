@@ -1,15 +1,18 @@
 #pragma once
 // zorvan-tags --check PATH...: templates checked from the command line.
 #include <functional>
+#include <string>
+
+#include "core/text.h"
 
 namespace zt::tpl {
 
 struct CheckCommand {
-  Strings paths;   // files, folders, "-" for standard input
-  std::string root;        // where includes are looked for; empty: beside each file
-  Strings ignore;  // checks turned off
-  Strings enable;  // checks that are off by default, turned on
-  std::string format;      // "text", "json" or "github"; empty: github under GitHub Actions, else text
+  Strings paths;       // files, folders, "-" for standard input
+  std::string root;    // where includes are looked for; empty: beside each file
+  Strings ignore;      // checks turned off
+  Strings enable;      // checks that are off by default, turned on
+  std::string format;  // "text", "json" or "github"; empty: github under GitHub Actions, else text
 };
 
 // Runs the check: findings on out, the summary or the reason for exit code

@@ -1,9 +1,9 @@
 #include "core/template/checker.h"
 
-#include <QHash>
 #include <algorithm>
 #include <limits>
 #include <optional>
+#include <unordered_map>
 
 #include "core/template/vocabulary.h"
 #include "core/text.h"
@@ -36,25 +36,25 @@ const std::vector<CheckInfo>& checks() {
   return all;
 }
 
-const CheckInfo* findCheck(QStringView name) {
+const CheckInfo* findCheck(std::string_view name) {
   for (const CheckInfo& c : checks())
-    if (name == QLatin1String(c.name)) return &c;
+    if (name == c.name) return &c;
   return nullptr;
 }
 
 namespace {
 
-QString code(const QString& s) { return QStringLiteral("`%1`").arg(s); }
-QString tagCode(TagKind kind) { return code(QStringLiteral("{%1}").arg(tagWord(kind))); }
+std::string code(std::string_view s) { return concat({"`", s, "`"}); }
+std::string tagCode(TagKind kind) { return code(concat({"{", tagWord(kind), "}"})); }
 
-QString didYouMean(const QString& name, const QStringList& known) {
-  const QString n = nearest(name, known);
-  return n.isEmpty() ? QString() : QStringLiteral("; did you mean %1?").arg(code(n));
+std::string didYouMean(std::string_view name, const Strings& known) {
+  const std::string n = nearest(name, known);
+  return n.empty() ? std::string() : concat({"; did you mean ", code(n), "?"});
 }
 
 class Checker {
  public:
-  Checker(QStringView text, const CheckOptions& options, Analysis& out)
+  Checker(std::string_view text, const CheckOptions& options, Analysis& out)
       : text_(text),
         options_(options),
         a_(out),
@@ -73,7 +73,7 @@ class Checker {
       structure(i);
       // A tag's own findings in the order of the text, and so all the tags'.
       if (a_.findings.size() - before > 1)
-        std::stable_sort(a_.findings.begin() + qsizetype(before), a_.findings.end(), byPlace);
+        std::stable_sort(a_.findings.begin() + std::ptrdiff_t(before), a_.findings.end(), byPlace);
     }
     std::vector<size_t> runs{a_.findings.size()};  // where each run in the order of the text ends
     // Left open, crossed ones too; not those whose opening tag never ended,
@@ -83,7 +83,7 @@ class Checker {
       if (block.close >= 0 || !block.whole) continue;
       const Tag& open = tags[size_t(block.open)];
       report("unclosed-block", open.span,
-             QStringLiteral("%1 is never closed with %2").arg(tagCode(open.kind), tagCode(endOfBlock(open.kind))));
+             fill("%1 is never closed with %2", {tagCode(open.kind), tagCode(endOfBlock(open.kind))}));
     }
     runs.push_back(a_.findings.size());
     checkVariables();
@@ -93,24 +93,23 @@ class Checker {
     // run first where two findings start at one place.
     runs.push_back(a_.findings.size());
     for (size_t r = 1; r < runs.size(); ++r)
-      std::inplace_merge(a_.findings.begin(), a_.findings.begin() + qsizetype(runs[r - 1]),
-                         a_.findings.begin() + qsizetype(runs[r]), byPlace);
+      std::inplace_merge(a_.findings.begin(), a_.findings.begin() + std::ptrdiff_t(runs[r - 1]),
+                         a_.findings.begin() + std::ptrdiff_t(runs[r]), byPlace);
     applyIgnoreComments();
   }
 
  private:
-  bool on(const char* name) const {
-    const QString n = QLatin1String(name);
-    if (options_.ignore.contains(n)) return false;
-    return findCheck(n)->byDefault || options_.enable.contains(n);
+  bool on(std::string_view name) const {
+    if (options_.ignore.contains(name)) return false;
+    return findCheck(name)->byDefault || options_.enable.contains(name);
   }
 
-  void report(const char* name, Span span, const QString& message) {
+  void report(const char* name, Span span, std::string message) {
     if (!on(name)) return;
-    span.begin = qBound<qsizetype>(0, span.begin, text_.size());
-    span.end = qBound<qsizetype>(span.begin, span.end, text_.size());
-    const QString n = QLatin1String(name);
-    a_.findings.push_back({span, findCheck(n)->severity, n, message});
+    const auto size = std::ptrdiff_t(text_.size());
+    span.begin = std::clamp<std::ptrdiff_t>(span.begin, 0, size);
+    span.end = std::clamp<std::ptrdiff_t>(span.end, span.begin, size);
+    a_.findings.push_back({span, findCheck(name)->severity, name, std::move(message)});
   }
 
   // The lines, counted only when a finding or an ignore comment needs them.
@@ -118,18 +117,26 @@ class Checker {
     if (!lines_) lines_.emplace(text_);
     return *lines_;
   }
-  int lineOf(const Tag& t) const { return lines().lineOf(t.span.begin) + 1; }
+  std::string lineOf(const Tag& t) const { return std::to_string(lines().lineOf(t.span.begin) + 1); }
 
   // ---- one tag ----------------------------------------------------------------
 
-  QStringView view(Span s) const { return a_.reading.view(s); }
-  // A part of the text as a message shows it: cut short past 100 units, so
-  // that a name as long as the file is not copied into its finding.
-  QString str(Span s) const {
-    const QStringView v = view(s);
-    if (v.size() <= 100) return v.toString();
-    const qsizetype cut = v[98].isHighSurrogate() ? 98 : 99;
-    return v.first(cut).toString() + u'…';
+  std::string_view view(Span s) const { return a_.reading.view(s); }
+  // A part of the text as a message shows it: past 100 UTF-16 units (as
+  // editors count), cut to the whole characters of the first 99 and "…",
+  // so that a name as long as the file is not copied into its finding.
+  std::string str(Span s) const {
+    const std::string_view v = view(s);
+    if (v.size() <= 100) return std::string(v);
+    std::ptrdiff_t at = 0, cut = 0, units = 0;
+    while (at < std::ptrdiff_t(v.size()) && units <= 100) {
+      const std::ptrdiff_t len = charLength(v, at);
+      units += len == 4 ? 2 : 1;
+      at += len;
+      if (units <= 99) cut = at;
+    }
+    if (units <= 100) return std::string(v);
+    return std::string(v.substr(0, size_t(cut))) + "…";
   }
 
   void checkTag(int index) {
@@ -137,48 +144,43 @@ class Checker {
     const Tag& t = r.tags[size_t(index)];
     if (!t.terminated) {
       // Where it stops: a brace that starts something else, the line's end or the text's.
-      const qsizetype stop = t.span.end;
-      const QString where = stop >= text_.size()  ? QStringLiteral("the end of the text")
-                            : text_[stop] == u'{' ? QStringLiteral("the next `{`")
-                                                  : QStringLiteral("the end of its line");
+      const std::ptrdiff_t stop = t.span.end;
+      const char* where = stop >= std::ptrdiff_t(text_.size()) ? "the end of the text"
+                          : text_[size_t(stop)] == '{'         ? "the next `{`"
+                                                               : "the end of its line";
       report("unterminated-tag", t.span,
-             QStringLiteral("%1 is not closed with `}` before %2")
-                 .arg(code(shortened(
-                          text_.sliced(t.span.begin, qMin<qsizetype>(t.span.end - t.span.begin, 64)).toString(), 30)),
-                      where));
+             fill("%1 is not closed with `}` before %2", {code(shortened(view(t.span), 30)), where}));
     }
     for (const Attribute& at : r.attributesOf(t)) {
       if (at.quoting != Quoting::EndsEarly && at.quoting != Quoting::Unclosed) continue;
       // A quote still open where the tag stops short is that tag's one fault.
       if (at.quoting == Quoting::Unclosed && !t.terminated) continue;
-      const QString key = at.key.begin == at.key.end ? tagWord(t.kind) : str(at.key);
+      const std::string key = at.key.begin == at.key.end ? tagWord(t.kind) : str(at.key);
       if (at.quoting == Quoting::EndsEarly)
         report("quote-ends-early", {at.key.begin, at.rest.end},
-               QStringLiteral("the quote of %1 closes before %2: a quote inside a value must be the other kind")
-                   .arg(code(key), code(str(at.rest))));
-      else
-        report("unclosed-quote", {at.key.begin, at.value.end},
-               QStringLiteral("the quote of %1 never closes").arg(code(key)));
+               fill("the quote of %1 closes before %2: a quote inside a value must be the other kind",
+                    {code(key), code(str(at.rest))}));
+      else report("unclosed-quote", {at.key.begin, at.value.end}, fill("the quote of %1 never closes", {code(key)}));
     }
     for (const Variable& v : r.variablesOf(t))
-      if (!v.valid)
-        report("bad-variable", v.span, QStringLiteral("%1 is no valid variable name").arg(code(u'$' + str(v.name))));
+      if (!v.valid) report("bad-variable", v.span, fill("%1 is no valid variable name", {code("$" + str(v.name))}));
     const Vocabulary& voc = vocabulary();
     switch (t.kind) {
       case TagKind::Loop: {
-        const Attribute* tableAttr = r.attribute(t, u"table");
+        const Attribute* tableAttr = r.attribute(t, "table");
         const Table* table = tableAttr ? voc.table(view(tableAttr->value)) : nullptr;
-        if (tableAttr && !table && tableAttr->quoting != Quoting::Unclosed)
+        if (tableAttr && !table && tableAttr->quoting != Quoting::Unclosed) {
+          const std::string name = str(tableAttr->value);
           report("unknown-table", tableAttr->value,
-                 QStringLiteral("no table %1%2")
-                     .arg(code(str(tableAttr->value)), didYouMean(str(tableAttr->value), namesOf(voc.tables))));
+                 fill("no table %1%2", {code(name), didYouMean(name, namesOf(voc.tables))}));
+        }
         if (table) {
           for (const Attribute& at : r.attributesOf(t)) {
             if (at.key.begin == at.key.end || table->attribute(view(at.key))) continue;
+            const std::string key = str(at.key);
             report("unknown-attribute", at.key,
-                   QStringLiteral("a loop over %1 takes no attribute %2%3")
-                       .arg(code(table->word.name), code(str(at.key)),
-                            didYouMean(str(at.key), namesOf(table->attributes))));
+                   fill("a loop over %1 takes no attribute %2%3",
+                        {code(table->word.name), code(key), didYouMean(key, namesOf(table->attributes))}));
           }
         }
         checkAsName(t);
@@ -189,41 +191,40 @@ class Checker {
           if (at.key.begin == at.key.end || std::any_of(voc.sqlAttributes.begin(), voc.sqlAttributes.end(),
                                                         [&](const Word& w) { return same(w.name, view(at.key)); }))
             continue;
+          const std::string key = str(at.key);
           report("unknown-attribute", at.key,
-                 QStringLiteral("{sql} takes no attribute %1%2")
-                     .arg(code(str(at.key)), didYouMean(str(at.key), namesOf(voc.sqlAttributes))));
+                 fill("{sql} takes no attribute %1%2", {code(key), didYouMean(key, namesOf(voc.sqlAttributes))}));
         }
         checkAsName(t);
         break;
       }
       case TagKind::Foreach:
         if (t.named && !isVariableName(view(t.name)) && t.terminated)
-          report("bad-variable", t.name, QStringLiteral("%1 is no valid variable name").arg(code(u'$' + str(t.name))));
+          report("bad-variable", t.name, fill("%1 is no valid variable name", {code("$" + str(t.name))}));
         break;
       case TagKind::Fun:
-        if (t.name.begin != t.name.end && !voc.function(view(t.name)))
+        if (t.name.begin != t.name.end && !voc.function(view(t.name))) {
+          const std::string name = str(t.name);
           report("unknown-function", t.name,
-                 QStringLiteral("no function %1%2")
-                     .arg(code(str(t.name)), didYouMean(str(t.name), namesOf(voc.functions))));
+                 fill("no function %1%2", {code(name), didYouMean(name, namesOf(voc.functions))}));
+        }
         break;
       case TagKind::Include: {
         if (!t.terminated || !t.attributeCount || r.attributesOf(t).front().quoting == Quoting::Unclosed) break;
         if (t.name.begin == t.name.end) {
-          report("missing-include", t.span, QStringLiteral("`{include}` names no file"));
+          report("missing-include", t.span, "`{include}` names no file");
           break;
         }
         if (!options_.include) break;
-        const QString name = view(t.name).toString();
-        switch (options_.include(name)) {
+        switch (options_.include(std::string(view(t.name)))) {
           case IncludeLookup::Found: break;
           case IncludeLookup::Missing:
-            report("missing-include", t.name,
-                   QStringLiteral("the included file %1 is not found").arg(code(str(t.name))));
+            report("missing-include", t.name, fill("the included file %1 is not found", {code(str(t.name))}));
             break;
           case IncludeLookup::Outside:
-            report("include-outside-root", t.name,
-                   QStringLiteral("the included file %1 lies outside the template root; it is not looked up")
-                       .arg(code(str(t.name))));
+            report(
+                "include-outside-root", t.name,
+                fill("the included file %1 lies outside the template root; it is not looked up", {code(str(t.name))}));
             break;
         }
         break;
@@ -233,9 +234,9 @@ class Checker {
   }
 
   void checkAsName(const Tag& t) {
-    const Attribute* as = a_.reading.attribute(t, u"as");
+    const Attribute* as = a_.reading.attribute(t, "as");
     if (as && as->quoting != Quoting::Unclosed && !isVariableName(view(as->value)))
-      report("bad-variable", as->value, QStringLiteral("as=\"%1\" names no valid variable").arg(str(as->value)));
+      report("bad-variable", as->value, fill("as=\"%1\" names no valid variable", {str(as->value)}));
   }
 
   // ---- blocks -----------------------------------------------------------------
@@ -297,15 +298,15 @@ class Checker {
         b.source = loopTable(a_.reading, t);
       } else if (t.kind == TagKind::Sql) {
         b.variable = loopVariable(a_.reading, t);
-        b.source = u"sql";
+        b.source = "sql";
       } else if (t.kind == TagKind::Foreach) {
-        b.variable = t.named ? view(t.name) : QStringView();
+        b.variable = t.named ? view(t.name) : std::string_view();
         b.source = foreachSource(t);
       }
       a_.blocks.push_back(b);
       const int added = int(a_.blocks.size()) - 1;
       openBlock(added);
-      if (unknownFields_ && !b.variable.isEmpty()) defining_[b.variable].push_back(added);
+      if (unknownFields_ && !b.variable.empty()) defining_[b.variable].push_back(added);
       return;
     }
     if (t.kind == TagKind::Else) {
@@ -313,15 +314,14 @@ class Checker {
         Block& b = a_.blocks[size_t(innermost_)];
         if (b.elseTag >= 0)
           report("else-outside-if", t.span,
-                 QStringLiteral("a second `{else}` in the `{if}` of line %1").arg(lineOf(openTag(innermost_))));
+                 fill("a second `{else}` in the `{if}` of line %1", {lineOf(openTag(innermost_))}));
         else b.elseTag = index;
       } else if (innermost_ < 0) {
-        report("else-outside-if", t.span, QStringLiteral("`{else}` stands outside any `{if}`"));
+        report("else-outside-if", t.span, "`{else}` stands outside any `{if}`");
       } else {
         report("else-outside-if", t.span,
-               QStringLiteral("`{else}` stands in the %1 of line %2, not directly in an `{if}`")
-                   .arg(tagCode(openTag(innermost_).kind))
-                   .arg(lineOf(openTag(innermost_))));
+               fill("`{else}` stands in the %1 of line %2, not directly in an `{if}`",
+                    {tagCode(openTag(innermost_).kind), lineOf(openTag(innermost_))}));
       }
       return;
     }
@@ -329,7 +329,7 @@ class Checker {
     const TagKind kind = blockOfEnd(t.kind);
     const std::vector<int>& open = byKind_[kindSlot(kind)];
     if (open.empty()) {
-      report("unmatched-end", t.span, QStringLiteral("%1 closes no open %2").arg(tagCode(t.kind), tagCode(kind)));
+      report("unmatched-end", t.span, fill("%1 closes no open %2", {tagCode(t.kind), tagCode(kind)}));
       return;
     }
     const int target = open.back();
@@ -338,26 +338,35 @@ class Checker {
     if (innermostWhole_ > target) {
       const Tag& inner = openTag(innermostWhole_);
       report("crossed-blocks", t.span,
-             QStringLiteral("%1 closes the %2 of line %3 while the %4 of line %5 inside it is still open")
-                 .arg(tagCode(t.kind), tagCode(kind))
-                 .arg(lineOf(openTag(target)))
-                 .arg(tagCode(inner.kind))
-                 .arg(lineOf(inner)));
+             fill("%1 closes the %2 of line %3 while the %4 of line %5 inside it is still open",
+                  {tagCode(t.kind), tagCode(kind), lineOf(openTag(target)), tagCode(inner.kind), lineOf(inner)}));
     }
     // The crossed blocks inside stay open: their own end tags may follow.
     a_.blocks[size_t(target)].close = index;
     closeBlock(target);
   }
 
-  QStringView foreachSource(const Tag& t) const {
+  // Whether the character at text[at] may stand in a source's name: an
+  // ASCII letter, digit or _, or a character past ASCII that is no blank.
+  static bool isSourceChar(std::string_view text, std::ptrdiff_t& at) {
+    const char c = text[size_t(at)];
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_') {
+      ++at;
+      return true;
+    }
+    if ((unsigned char)c < 0x80) return false;
+    return !zt::isBlank(nextChar(text, at));
+  }
+
+  std::string_view foreachSource(const Tag& t) const {
     // What stands before "as": $lists, or fields_info(11).
-    QStringView before = text_.sliced(t.body.begin, t.body.end - t.body.begin);
-    if (const qsizetype as = before.lastIndexOf(u" as"); as >= 0) before = before.first(as);
-    before = before.trimmed();
-    if (before.startsWith(u'$')) before = before.sliced(1);
-    qsizetype n = 0;
-    while (n < before.size() && (before[n].isLetterOrNumber() || before[n] == u'_')) ++n;
-    return before.first(n);
+    std::string_view before = view(t.body);
+    if (const size_t as = before.rfind(" as"); as != std::string_view::npos) before = before.substr(0, as);
+    before = trimmed(before);
+    if (before.starts_with('$')) before.remove_prefix(1);
+    std::ptrdiff_t n = 0;
+    for (std::ptrdiff_t at = 0; at < std::ptrdiff_t(before.size()) && isSourceChar(before, at);) n = at;
+    return before.substr(0, size_t(n));
   }
 
   // ---- variables ----------------------------------------------------------------
@@ -372,7 +381,7 @@ class Checker {
       if (!var.valid || !var.keyCount) continue;
       const auto it = defining_.find(view(var.name));
       if (it == defining_.end()) continue;
-      std::vector<int>& blocks = it.value();
+      std::vector<int>& blocks = it->second;
       // Closed blocks leave their name's list when next looked at.
       while (!blocks.empty() && a_.blocks[size_t(blocks.back())].close >= 0) blocks.pop_back();
       if (!blocks.empty()) definer_[size_t(v)] = blocks.back();
@@ -383,47 +392,44 @@ class Checker {
     const Reading& r = a_.reading;
     const Vocabulary& voc = vocabulary();
     // Sorted lists, searched by halves: hashing every name used costs more.
-    std::vector<QStringView> defined, paging;
+    std::vector<std::string_view> defined, paging;
     for (const Block& b : a_.blocks)
-      if (!b.variable.isEmpty() && (defined.empty() || !same(defined.back(), b.variable)))
-        defined.push_back(b.variable);
+      if (!b.variable.empty() && (defined.empty() || !same(defined.back(), b.variable))) defined.push_back(b.variable);
     if (unknownVariables_)
       for (const Tag& t : r.tags)
         if (t.kind == TagKind::Loop)
-          if (const Attribute* page = r.attribute(t, u"page")) {
-            const QStringView value = view(page->value);
-            const qsizetype comma = value.indexOf(u',');
-            paging.push_back(comma < 0 ? value : value.first(comma));
+          if (const Attribute* page = r.attribute(t, "page")) {
+            const std::string_view value = view(page->value);
+            paging.push_back(value.substr(0, value.find(',')));
           }
-    for (std::vector<QStringView>* names : {&defined, &paging}) {
+    for (std::vector<std::string_view>* names : {&defined, &paging}) {
       std::sort(names->begin(), names->end(), before);
       names->erase(std::unique(names->begin(), names->end(), same), names->end());
     }
-    auto holds = [](const std::vector<QStringView>& names, QStringView name) {
+    auto holds = [](const std::vector<std::string_view>& names, std::string_view name) {
       return std::binary_search(names.begin(), names.end(), name, before);
     };
     for (size_t i = 0; i < r.variables.size(); ++i) {
       const Variable& v = r.variables[i];
       if (!v.valid) continue;
-      const QStringView name = view(v.name);
+      const std::string_view name = view(v.name);
       const PageVariable* page = voc.variable(name);
       if (v.indexed && !page && !holds(defined, name)) {
-        report(
-            "undefined-variable", v.span,
-            QStringLiteral("%1 is used, but no loop or foreach in this file defines it").arg(code(u'$' + str(v.name))));
+        report("undefined-variable", v.span,
+               fill("%1 is used, but no loop or foreach in this file defines it", {code("$" + str(v.name))}));
         continue;
       }
       if (unknownVariables_ && !v.indexed && !page && !holds(defined, name) && !holds(paging, name))
-        report("unknown-variable", v.span,
-               QStringLiteral("%1 is neither a variable of the page nor a paging identifier of a loop")
-                   .arg(code(u'$' + str(v.name))));
+        report(
+            "unknown-variable", v.span,
+            fill("%1 is neither a variable of the page nor a paging identifier of a loop", {code("$" + str(v.name))}));
       if (v.keyCount && unknownFields_) checkField(v, page, definer_[i]);
     }
   }
 
   void checkField(const Variable& v, const PageVariable* page, int b) {
     const Vocabulary& voc = vocabulary();
-    const QStringView key = a_.reading.firstKey(v);
+    const std::string_view key = a_.reading.firstKey(v);
     const Span keySpan = a_.reading.keys[size_t(v.firstKey)];
     if (b >= 0) {
       const Block& block = a_.blocks[size_t(b)];
@@ -432,16 +438,14 @@ class Checker {
                            : open.kind == TagKind::Foreach ? voc.foreachSource(block.source)
                                                            : nullptr;
       if (!table || table->anyField || table->field(key)) return;
-      report(
-          "unknown-field", keySpan,
-          QStringLiteral("a record of %1 has no field %2%3")
-              .arg(code(table->word.name), code(key.toString()), didYouMean(key.toString(), namesOf(table->fields))));
+      report("unknown-field", keySpan,
+             fill("a record of %1 has no field %2%3",
+                  {code(table->word.name), code(key), didYouMean(key, namesOf(table->fields))}));
       return;
     }
     if (!page || page->anyField || page->field(key)) return;
     report("unknown-field", keySpan,
-           QStringLiteral("%1 has no field %2%3")
-               .arg(code(u'$' + str(v.name)), code(key.toString()), didYouMean(key.toString(), namesOf(page->fields))));
+           fill("%1 has no field %2%3", {code("$" + str(v.name)), code(key), didYouMean(key, namesOf(page->fields))}));
   }
 
   // ---- ignore comments ----------------------------------------------------------
@@ -449,14 +453,15 @@ class Checker {
   void checkIgnoreComments() {
     for (const IgnoreComment& c : a_.reading.ignores)
       for (Span name : c.names)
-        if (!findCheck(view(name)))
-          report("unknown-check", name,
-                 QStringLiteral("no check is named %1%2").arg(code(str(name)), didYouMean(str(name), checkNames())));
+        if (!findCheck(view(name))) {
+          const std::string shown = str(name);
+          report("unknown-check", name, fill("no check is named %1%2", {code(shown), didYouMean(shown, checkNames())}));
+        }
   }
 
-  static QStringList checkNames() {
-    QStringList names;
-    for (const CheckInfo& c : checks()) names << QLatin1String(c.name);
+  static Strings checkNames() {
+    Strings names;
+    for (const CheckInfo& c : checks()) names.push_back(c.name);
     return names;
   }
 
@@ -464,22 +469,23 @@ class Checker {
   // lines and names of all comments in one sorted list, searched by halves.
   void applyIgnoreComments() {
     if (a_.reading.ignores.empty() || a_.findings.empty()) return;
-    std::vector<std::pair<int, QStringView>> silenced;
+    using Silenced = std::pair<int, std::string_view>;
+    std::vector<Silenced> silenced;
     for (const IgnoreComment& c : a_.reading.ignores) {
-      const int line = lines().lineOf(qMax<qsizetype>(c.span.begin, c.span.end - 1)) + 1;
+      const int line = lines().lineOf(std::max<std::ptrdiff_t>(c.span.begin, c.span.end - 1)) + 1;
       for (Span name : c.names) silenced.push_back({line, view(name)});
     }
-    auto order = [](const std::pair<int, QStringView>& x, const std::pair<int, QStringView>& y) {
+    auto order = [](const Silenced& x, const Silenced& y) {
       return x.first != y.first ? x.first < y.first : before(x.second, y.second);
     };
     std::sort(silenced.begin(), silenced.end(), order);
     std::erase_if(a_.findings, [&](const Finding& f) {
-      return std::binary_search(silenced.begin(), silenced.end(),
-                                std::pair<int, QStringView>{lines().lineOf(f.span.begin), f.name}, order);
+      return std::binary_search(silenced.begin(), silenced.end(), Silenced{lines().lineOf(f.span.begin), f.name},
+                                order);
     });
   }
 
-  QStringView text_;
+  std::string_view text_;
   const CheckOptions& options_;
   Analysis& a_;
   // The checks off by default, looked up once: most runs leave them off.
@@ -493,28 +499,28 @@ class Checker {
   // With unknown-field on: the blocks that define each name, innermost last
   // (closed ones taken out when next looked at), and the defining block of
   // each variable.
-  QHash<QStringView, std::vector<int>> defining_;
+  std::unordered_map<std::string_view, std::vector<int>> defining_;
   std::vector<int> definer_;
 };
 
 }  // namespace
 
-Analysis analyse(QStringView text, const CheckOptions& options) { return check(read(text), options); }
+Analysis analyse(std::string_view text, const CheckOptions& options) { return check(read(text), options); }
 
 Analysis check(Reading reading, const CheckOptions& options) {
   Analysis a;
-  const QStringView text = reading.text;
+  const std::string_view text = reading.text;
   Checker(text, options, a).run(std::move(reading));
   return a;
 }
 
-std::vector<int> blocksAt(const Analysis& a, qsizetype offset) {
+std::vector<int> blocksAt(const Analysis& a, std::ptrdiff_t offset) {
   std::vector<int> inside;
   for (int i = 0; i < int(a.blocks.size()); ++i) {
     const Block& b = a.blocks[size_t(i)];
     const Tag& open = a.reading.tags[size_t(b.open)];
-    const qsizetype end =
-        b.close >= 0 ? a.reading.tags[size_t(b.close)].span.begin : std::numeric_limits<qsizetype>::max();
+    const std::ptrdiff_t end =
+        b.close >= 0 ? a.reading.tags[size_t(b.close)].span.begin : std::numeric_limits<std::ptrdiff_t>::max();
     if (offset >= open.span.end && offset <= end) inside.push_back(i);
   }
   return inside;

@@ -4,6 +4,9 @@
 // are no names, and words the vocabulary does not know. Each check has a
 // stable name; only the faults that are certainly faults are on by default.
 #include <functional>
+#include <set>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/template/reader.h"
@@ -36,8 +39,9 @@ struct Finding {
 enum class IncludeLookup : unsigned char { Found, Missing, Outside };
 
 struct CheckOptions {
-  QSet<std::string> ignore;  // checks turned off for the whole run
-  QSet<std::string> enable;  // checks that are off by default, turned on
+  // Sets that take a std::string_view to look up.
+  std::set<std::string, std::less<>> ignore;  // checks turned off for the whole run
+  std::set<std::string, std::less<>> enable;  // checks that are off by default, turned on
   // What an included file's name leads to (resolveInclude in files.h does it
   // on disk); without it, includes are not looked up.
   std::function<IncludeLookup(const std::string& name)> include;

@@ -1,6 +1,8 @@
 #include "core/template/reader.h"
 
 #include <algorithm>
+
+#include "core/text.h"
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -9,21 +11,24 @@ namespace zt::tpl {
 
 namespace {
 
-bool isBlank(QChar c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == u'\f' || c == u'\v'; }
-bool isNameStart(QChar c) {
-  return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'_' || c.unicode() >= 0x80;
+// Every delimiter the reader looks for is ASCII, and no byte of a UTF-8
+// character past ASCII is: the text is read byte by byte, and a byte from
+// 0x80 on is part of a name, as PHP takes it.
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
+bool isNameStart(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || (unsigned char)c >= 0x80;
 }
-bool isNameChar(QChar c) { return isNameStart(c) || (c >= u'0' && c <= u'9'); }
-bool isKeyChar(QChar c) { return isNameChar(c) || c == u'-'; }
+bool isNameChar(char c) { return isNameStart(c) || (c >= '0' && c <= '9'); }
+bool isKeyChar(char c) { return isNameChar(c) || c == '-'; }
 
-// Where the next of two characters is from at on, or n.
-qsizetype nextOfEither(const char16_t* p, qsizetype at, qsizetype n, char16_t c, char16_t d) {
+// Where the next of two bytes is from at on, or n.
+std::ptrdiff_t nextOfEither(const char* p, std::ptrdiff_t at, std::ptrdiff_t n, char c, char d) {
 #if defined(__SSE2__)
-  const __m128i first = _mm_set1_epi16(short(c)), second = _mm_set1_epi16(short(d));
-  for (; at + 8 <= n; at += 8) {
+  const __m128i first = _mm_set1_epi8(c), second = _mm_set1_epi8(d);
+  for (; at + 16 <= n; at += 16) {
     const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
-    const __m128i hits = _mm_or_si128(_mm_cmpeq_epi16(chunk, first), _mm_cmpeq_epi16(chunk, second));
-    if (const int mask = _mm_movemask_epi8(hits)) return at + __builtin_ctz(mask) / 2;
+    const __m128i hits = _mm_or_si128(_mm_cmpeq_epi8(chunk, first), _mm_cmpeq_epi8(chunk, second));
+    if (const int mask = _mm_movemask_epi8(hits)) return at + __builtin_ctz(unsigned(mask));
   }
 #endif
   while (at < n && p[at] != c && p[at] != d) ++at;
@@ -32,33 +37,33 @@ qsizetype nextOfEither(const char16_t* p, qsizetype at, qsizetype n, char16_t c,
 
 // Where a tag's body stops: at }, or at a brace or line break that leaves
 // the tag unterminated, or at n.
-qsizetype tagEnd(const char16_t* p, qsizetype at, qsizetype n) {
+std::ptrdiff_t tagEnd(const char* p, std::ptrdiff_t at, std::ptrdiff_t n) {
 #if defined(__SSE2__)
-  const __m128i close = _mm_set1_epi16(u'}'), open = _mm_set1_epi16(u'{');
-  const __m128i cr = _mm_set1_epi16(u'\r'), lf = _mm_set1_epi16(u'\n');
-  for (; at + 8 <= n; at += 8) {
+  const __m128i close = _mm_set1_epi8('}'), open = _mm_set1_epi8('{');
+  const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
+  for (; at + 16 <= n; at += 16) {
     const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
-    const __m128i stops = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(c, close), _mm_cmpeq_epi16(c, open)),
-                                       _mm_or_si128(_mm_cmpeq_epi16(c, cr), _mm_cmpeq_epi16(c, lf)));
-    if (const int hits = _mm_movemask_epi8(stops)) return at + __builtin_ctz(hits) / 2;
+    const __m128i stops = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(c, close), _mm_cmpeq_epi8(c, open)),
+                                       _mm_or_si128(_mm_cmpeq_epi8(c, cr), _mm_cmpeq_epi8(c, lf)));
+    if (const int hits = _mm_movemask_epi8(stops)) return at + __builtin_ctz(unsigned(hits));
   }
 #endif
   for (; at < n; ++at) {
-    const char16_t c = p[at];
-    if (c == u'}' || c == u'{' || c == u'\r' || c == u'\n') break;
+    const char c = p[at];
+    if (c == '}' || c == '{' || c == '\r' || c == '\n') break;
   }
   return at;
 }
 
 // Where c is next in p[at..to), or -1.
-qsizetype find(const char16_t* p, qsizetype at, qsizetype to, char16_t c) {
+std::ptrdiff_t find(const char* p, std::ptrdiff_t at, std::ptrdiff_t to, char c) {
   for (; at < to; ++at)
     if (p[at] == c) return at;
   return -1;
 }
 
 struct Start {
-  QStringView word;  // what follows the brace
+  std::string_view word;  // what follows the brace
   TagKind kind;
   bool exact;  // the whole tag: nothing may follow but what the word holds
 };
@@ -66,25 +71,27 @@ struct Start {
 // The words that start a tag after "{"; what must follow each is judged in
 // startOf.
 constexpr Start kStarts[] = {
-    {u"/loop", TagKind::LoopEnd, true},    {u"/foreach", TagKind::ForeachEnd, true},
-    {u"/if", TagKind::IfEnd, true},        {u"/sql", TagKind::SqlEnd, true},
-    {u"else", TagKind::Else, true},        {u"loop", TagKind::Loop, false},
-    {u"foreach", TagKind::Foreach, false}, {u"sql", TagKind::Sql, false},
-    {u"fun", TagKind::Fun, false},         {u"include=", TagKind::Include, false},
-    {u"if", TagKind::If, false},
+    {"/loop", TagKind::LoopEnd, true},    {"/foreach", TagKind::ForeachEnd, true},
+    {"/if", TagKind::IfEnd, true},        {"/sql", TagKind::SqlEnd, true},
+    {"else", TagKind::Else, true},        {"loop", TagKind::Loop, false},
+    {"foreach", TagKind::Foreach, false}, {"sql", TagKind::Sql, false},
+    {"fun", TagKind::Fun, false},         {"include=", TagKind::Include, false},
+    {"if", TagKind::If, false},
 };
 
-bool isBreakOrEnd(const char16_t* p, qsizetype at, qsizetype n) { return at >= n || p[at] == u'\r' || p[at] == u'\n'; }
-bool isLineBlank(char16_t c) { return c == u' ' || c == u'\t'; }
+bool isBreakOrEnd(const char* p, std::ptrdiff_t at, std::ptrdiff_t n) {
+  return at >= n || p[at] == '\r' || p[at] == '\n';
+}
+bool isLineBlank(char c) { return c == ' ' || c == '\t'; }
 // Where a tag cut short runs into the page: its markup or an attribute's end quote.
-bool intoPage(char16_t c) { return c == u'<' || c == u'"' || c == u'\''; }
+bool intoPage(char c) { return c == '<' || c == '"' || c == '\''; }
 
 // Whether what follows a tag word is what the language writes there, so
 // that the same words in other languages' text (scripts, other template
 // engines, code shown in documentation) are left alone. The first
 // character past the word is at; nothing here looks past the line.
-bool followsWord(const char16_t* p, qsizetype at, qsizetype n, TagKind kind) {
-  auto skipBlanks = [&](qsizetype i) {
+bool followsWord(const char* p, std::ptrdiff_t at, std::ptrdiff_t n, TagKind kind) {
+  auto skipBlanks = [&](std::ptrdiff_t i) {
     while (i < n && isLineBlank(p[i])) ++i;
     return i;
   };
@@ -94,78 +101,78 @@ bool followsWord(const char16_t* p, qsizetype at, qsizetype n, TagKind kind) {
       // and {$ at a line's end; not {$ x $} (AngularJS), {${VAR}}, {$(…)
       // and {$.each (jQuery), {$1 > $2} (a shell's or Tcl's).
       if (isBreakOrEnd(p, at, n)) return true;  // cut short where it starts
-      const char16_t c = p[at];
-      if (c == u'}' || c == u'[') return true;
-      qsizetype i = at;
-      if (c >= u'0' && c <= u'9') {
-        while (i < n && p[i] >= u'0' && p[i] <= u'9') ++i;
-        return i < n && p[i] == u'[';
+      const char c = p[at];
+      if (c == '}' || c == '[') return true;
+      std::ptrdiff_t i = at;
+      if (c >= '0' && c <= '9') {
+        while (i < n && p[i] >= '0' && p[i] <= '9') ++i;
+        return i < n && p[i] == '[';
       }
-      if (!isNameStart(QChar(c))) return false;
-      while (i < n && isNameChar(QChar(p[i]))) ++i;
+      if (!isNameStart(c)) return false;
+      while (i < n && isNameChar(p[i])) ++i;
       // After the name: its keys or the tag's end, or cut short at the
       // line's end or where the page goes on; not a blank ({$a > $b}), a
       // brace (@{$config{'x'}}), a call or an operator.
-      return isBreakOrEnd(p, i, n) || p[i] == u'[' || p[i] == u'}' || intoPage(p[i]);
+      return isBreakOrEnd(p, i, n) || p[i] == '[' || p[i] == '}' || intoPage(p[i]);
     }
     case TagKind::If: {
       // {if(…)} or {if (…)}, nothing else between the parenthesis and the
       // brace: {if a}, {if-debug}, {if(a)return b} and a script's
       // {if(…){ are not ours; cut short at the line's end or into the
       // page, it is.
-      qsizetype i = skipBlanks(at);
-      if (i >= n || p[i] != u'(') return false;
+      std::ptrdiff_t i = skipBlanks(at);
+      if (i >= n || p[i] != '(') return false;
       int depth = 0;
       for (; i < n; ++i) {
-        const char16_t c = p[i];
-        if (c == u'(') ++depth;
-        else if (c == u')' && --depth == 0) break;
-        else if (c == u'}' || c == u'\r' || c == u'\n') return true;  // ends, or cut short
-        else if (c == u'{') return false;                             // a call with an object or a block: a script's
+        const char c = p[i];
+        if (c == '(') ++depth;
+        else if (c == ')' && --depth == 0) break;
+        else if (c == '}' || c == '\r' || c == '\n') return true;  // ends, or cut short
+        else if (c == '{') return false;                           // a call with an object or a block: a script's
       }
       if (i >= n) return true;
       i = skipBlanks(i + 1);
-      return isBreakOrEnd(p, i, n) || p[i] == u'}' || intoPage(p[i]);
+      return isBreakOrEnd(p, i, n) || p[i] == '}' || intoPage(p[i]);
     }
     case TagKind::Loop:
     case TagKind::Sql: {
       // A blank, then an attribute with its value: {loop table="article"}.
       if (at >= n || !isLineBlank(p[at])) return false;
-      qsizetype i = skipBlanks(at);
-      const qsizetype key = i;
-      while (i < n && isKeyChar(QChar(p[i]))) ++i;
-      return i > key && i < n && p[i] == u'=';
+      std::ptrdiff_t i = skipBlanks(at);
+      const std::ptrdiff_t key = i;
+      while (i < n && isKeyChar(p[i])) ++i;
+      return i > key && i < n && p[i] == '=';
     }
     case TagKind::Foreach: {
       // A blank, then what it goes over: {foreach $lists as $v}, {foreach fields_info(11) as $v}.
       if (at >= n || !isLineBlank(p[at])) return false;
-      const qsizetype i = skipBlanks(at);
-      return i < n && (p[i] == u'$' || isNameStart(QChar(p[i])));
+      const std::ptrdiff_t i = skipBlanks(at);
+      return i < n && (p[i] == '$' || isNameStart(p[i]));
     }
     case TagKind::Fun: {
       // A blank, then a function called: {fun date('Y',$v['addtime'])}.
       if (at >= n || !isLineBlank(p[at])) return false;
-      qsizetype i = skipBlanks(at);
-      if (i >= n || !isNameStart(QChar(p[i]))) return false;
-      while (i < n && isNameChar(QChar(p[i]))) ++i;
+      std::ptrdiff_t i = skipBlanks(at);
+      if (i >= n || !isNameStart(p[i])) return false;
+      while (i < n && isNameChar(p[i])) ++i;
       i = skipBlanks(i);
-      return i < n && p[i] == u'(';
+      return i < n && p[i] == '(';
     }
     default:
       // {/loop} whole; {/loop at a line's end or before a brace is one
       // that never ends; {/loops} is no tag. {include= takes what follows.
       if (kind == TagKind::Include) return true;
-      return isBreakOrEnd(p, at, n) || p[at] == u'}' || p[at] == u'{';
+      return isBreakOrEnd(p, at, n) || p[at] == '}' || p[at] == '{';
   }
 }
 
 // The tag that starts at text[at] ('{'), and where its word ends.
-bool startOf(QStringView text, qsizetype at, TagKind& kind, qsizetype& wordEnd, bool& exact) {
-  const qsizetype n = text.size();
+bool startOf(std::string_view text, std::ptrdiff_t at, TagKind& kind, std::ptrdiff_t& wordEnd, bool& exact) {
+  const auto n = std::ptrdiff_t(text.size());
   if (at + 1 >= n) return false;
-  const char16_t* p = text.utf16();
-  const char16_t first = p[at + 1];
-  if (first == u'$') {
+  const char* p = text.data();
+  const char first = p[at + 1];
+  if (first == '$') {
     if (!followsWord(p, at + 2, n, TagKind::Value)) return false;
     kind = TagKind::Value;
     wordEnd = at + 1;  // the body starts at the $
@@ -174,12 +181,12 @@ bool startOf(QStringView text, qsizetype at, TagKind& kind, qsizetype& wordEnd, 
   }
   // Most braces in a page open CSS rules and scripts: a character that
   // starts no tag word ends the look at once.
-  if (first != u'/' && first != u'e' && first != u'l' && first != u'f' && first != u's' && first != u'i') return false;
-  const QStringView rest = text.sliced(at + 1);
+  if (first != '/' && first != 'e' && first != 'l' && first != 'f' && first != 's' && first != 'i') return false;
+  const std::string_view rest = text.substr(size_t(at) + 1);
   for (const Start& s : kStarts) {
-    const QStringView word = s.word;
-    if (word.front() != first || rest.size() < word.size() || !same(rest.first(word.size()), word)) continue;
-    const qsizetype after = at + 1 + word.size();
+    const std::string_view word = s.word;
+    if (word.front() != first || !rest.starts_with(word)) continue;
+    const std::ptrdiff_t after = at + 1 + std::ptrdiff_t(word.size());
     if (!followsWord(p, after, n, s.kind)) continue;
     kind = s.kind;
     wordEnd = after;
@@ -192,7 +199,7 @@ bool startOf(QStringView text, qsizetype at, TagKind& kind, qsizetype& wordEnd, 
 // Reads one tag's parts into the reading's flat lists.
 class TagReader {
  public:
-  TagReader(QStringView text, Reading& r) : text_(text), p_(text.utf16()), r_(r) {}
+  TagReader(std::string_view text, Reading& r) : p_(text.data()), r_(r) {}
 
   void read(Tag& tag) {
     tag.firstAttribute = int(r_.attributes.size());
@@ -204,10 +211,10 @@ class TagReader {
       case TagKind::Sql: readAttributes(tag); break;
       case TagKind::Foreach: readForeach(tag); break;
       case TagKind::Fun: {
-        qsizetype i = tag.body.begin;
-        while (i < tag.body.end && isBlank(text_[i])) ++i;
-        const qsizetype start = i;
-        while (i < tag.body.end && isNameChar(text_[i])) ++i;
+        std::ptrdiff_t i = tag.body.begin;
+        while (i < tag.body.end && isBlank(p_[i])) ++i;
+        const std::ptrdiff_t start = i;
+        while (i < tag.body.end && isNameChar(p_[i])) ++i;
         tag.name = {start, i};
         scanCode(i, tag.body.end);
         break;
@@ -215,7 +222,7 @@ class TagReader {
       case TagKind::Include: {
         Attribute a;
         a.key = {tag.body.begin, tag.body.begin};
-        qsizetype i = tag.body.begin;
+        std::ptrdiff_t i = tag.body.begin;
         readValue(i, tag.body.end, a);
         tag.name = a.value;
         r_.attributes.push_back(a);
@@ -223,38 +230,38 @@ class TagReader {
       }
       default: break;
     }
-    tag.attributeCount = (unsigned short)qMin<size_t>(r_.attributes.size() - size_t(tag.firstAttribute), 0xFFFF);
-    tag.variableCount = (unsigned short)qMin<size_t>(r_.variables.size() - size_t(tag.firstVariable), 0xFFFF);
+    tag.attributeCount = (unsigned short)std::min<size_t>(r_.attributes.size() - size_t(tag.firstAttribute), 0xFFFF);
+    tag.variableCount = (unsigned short)std::min<size_t>(r_.variables.size() - size_t(tag.firstVariable), 0xFFFF);
   }
 
  private:
   // Scans PHP code for variables: $name and its literal keys. String
   // literals are skipped.
-  void scanCode(qsizetype from, qsizetype to) {
-    const char16_t* p = p_;
-    qsizetype i = from;
+  void scanCode(std::ptrdiff_t from, std::ptrdiff_t to) {
+    const char* p = p_;
+    std::ptrdiff_t i = from;
     while (i < to) {
-      const char16_t c = p[i];
-      if (c == u'\'' || c == u'"') {
-        const qsizetype close = find(p, i + 1, to, c);
+      const char c = p[i];
+      if (c == '\'' || c == '"') {
+        const std::ptrdiff_t close = find(p, i + 1, to, c);
         i = close < 0 ? to : close + 1;
         continue;
       }
-      if (c != u'$') {
+      if (c != '$') {
         ++i;
         continue;
       }
       Variable v;
-      qsizetype j = i + 1;
-      v.valid = j < to && isNameStart(QChar(p[j]));
-      while (j < to && isNameChar(QChar(p[j]))) ++j;
+      std::ptrdiff_t j = i + 1;
+      v.valid = j < to && isNameStart(p[j]);
+      while (j < to && isNameChar(p[j])) ++j;
       v.name = {i + 1, j};
-      v.indexed = j < to && p[j] == u'[';
+      v.indexed = j < to && p[j] == '[';
       v.firstKey = int(r_.keys.size());
       // Literal keys: ['key'] or ["key"], one after another.
-      while (v.valid && j + 1 < to && p[j] == u'[' && (p[j + 1] == u'\'' || p[j + 1] == u'"')) {
-        const qsizetype close = find(p, j + 2, to, p[j + 1]);
-        if (close < 0 || close + 1 >= to || p[close + 1] != u']') break;
+      while (v.valid && j + 1 < to && p[j] == '[' && (p[j + 1] == '\'' || p[j + 1] == '"')) {
+        const std::ptrdiff_t close = find(p, j + 2, to, p[j + 1]);
+        if (close < 0 || close + 1 >= to || p[close + 1] != ']') break;
         r_.keys.push_back({j + 2, close});
         ++v.keyCount;
         j = close + 2;
@@ -266,10 +273,10 @@ class TagReader {
   }
 
   // One attribute value at text[i] (just after '='), up to to.
-  void readValue(qsizetype& i, qsizetype to, Attribute& a) {
-    if (i < to && (text_[i] == u'"' || text_[i] == u'\'')) {
-      const qsizetype start = i + 1;
-      const qsizetype close = find(p_, start, to, text_[i].unicode());
+  void readValue(std::ptrdiff_t& i, std::ptrdiff_t to, Attribute& a) {
+    if (i < to && (p_[i] == '"' || p_[i] == '\'')) {
+      const std::ptrdiff_t start = i + 1;
+      const std::ptrdiff_t close = find(p_, start, to, p_[i]);
       if (close < 0) {
         a.quoting = Quoting::Unclosed;
         a.value = {start, to};
@@ -281,34 +288,34 @@ class TagReader {
       i = close + 1;
       a.quoting = Quoting::Closed;
       a.rest = {i, i};
-      if (i < to && !isBlank(text_[i])) {
-        const qsizetype restStart = i;
-        while (i < to && !isBlank(text_[i])) ++i;
+      if (i < to && !isBlank(p_[i])) {
+        const std::ptrdiff_t restStart = i;
+        while (i < to && !isBlank(p_[i])) ++i;
         a.quoting = Quoting::EndsEarly;
         a.rest = {restStart, i};
       }
       return;
     }
-    const qsizetype start = i;
-    while (i < to && !isBlank(text_[i])) ++i;
+    const std::ptrdiff_t start = i;
+    while (i < to && !isBlank(p_[i])) ++i;
     a.quoting = Quoting::Bare;
     a.value = {start, i};
     a.rest = {i, i};
   }
 
   void readAttributes(const Tag& tag) {
-    qsizetype i = tag.body.begin;
-    const qsizetype to = tag.body.end;
+    std::ptrdiff_t i = tag.body.begin;
+    const std::ptrdiff_t to = tag.body.end;
     const size_t first = r_.attributes.size();
     while (i < to) {
-      while (i < to && isBlank(text_[i])) ++i;
+      while (i < to && isBlank(p_[i])) ++i;
       if (i >= to) break;
       Attribute a;
-      const qsizetype keyStart = i;
-      while (i < to && isKeyChar(text_[i])) ++i;
+      const std::ptrdiff_t keyStart = i;
+      while (i < to && isKeyChar(p_[i])) ++i;
       if (i == keyStart) {
         // Not an attribute at all: kept as a value without a key.
-        while (i < to && !isBlank(text_[i])) ++i;
+        while (i < to && !isBlank(p_[i])) ++i;
         a.key = {keyStart, keyStart};
         a.value = {keyStart, i};
         a.rest = {i, i};
@@ -317,7 +324,7 @@ class TagReader {
         continue;
       }
       a.key = {keyStart, i};
-      if (i >= to || text_[i] != u'=') {
+      if (i >= to || p_[i] != '=') {
         a.quoting = Quoting::Missing;
         a.value = {i, i};
         a.rest = {i, i};
@@ -337,13 +344,14 @@ class TagReader {
   // {foreach EXPR as $v} or {foreach EXPR as $k=>$v}: the record variable
   // is the last one; the variables before "as" are used.
   void readForeach(Tag& tag) {
-    const QStringView body = text_.sliced(tag.body.begin, tag.body.end - tag.body.begin);
-    qsizetype as = -1;
-    for (qsizetype at = body.lastIndexOf(u"as"); at >= 0; at = at > 0 ? body.lastIndexOf(u"as", at - 1) : -1) {
+    const std::string_view body(p_ + tag.body.begin, size_t(tag.body.end - tag.body.begin));
+    std::ptrdiff_t as = -1;
+    for (size_t at = body.rfind("as"); at != std::string_view::npos;
+         at = at > 0 ? body.rfind("as", at - 1) : body.npos) {
       const bool before = at == 0 || isBlank(body[at - 1]);
       const bool after = at + 2 < body.size() && isBlank(body[at + 2]);
       if (before && after) {
-        as = at;
+        as = std::ptrdiff_t(at);
         break;
       }
     }
@@ -351,7 +359,7 @@ class TagReader {
       scanCode(tag.body.begin, tag.body.end);
       return;
     }
-    const qsizetype asAt = tag.body.begin + as;
+    const std::ptrdiff_t asAt = tag.body.begin + as;
     scanCode(tag.body.begin, asAt);
     // The variables after "as" are defined, not used: read, then taken back.
     const size_t used = r_.variables.size(), keys = r_.keys.size();
@@ -362,8 +370,7 @@ class TagReader {
     r_.keys.resize(keys);
   }
 
-  QStringView text_;
-  const char16_t* p_;
+  const char* p_;
   Reading& r_;
 };
 
@@ -376,27 +383,27 @@ class LineLook {
   // What was looked for from from on a line that ends at end: found, where
   // it is, or end when it is not on the line.
   struct Ahead {
-    qsizetype from = -1, found = -1, end = -1;
+    std::ptrdiff_t from = -1, found = -1, end = -1;
   };
 
-  explicit LineLook(QStringView text) : text_(text), p_(text.utf16()), n_(text.size()) {}
+  explicit LineLook(std::string_view text) : text_(text), p_(text.data()), n_(std::ptrdiff_t(text.size())) {}
 
   // Where the line holding at ends (its break, or the end of the text).
-  qsizetype lineEnd(qsizetype at) {
+  std::ptrdiff_t lineEnd(std::ptrdiff_t at) {
     if (at >= lineFrom_ && at <= lineEnd_) return lineEnd_;
     lineFrom_ = at;
     lineEnd_ = at;
-    while (lineEnd_ < n_ && p_[lineEnd_] != u'\r' && p_[lineEnd_] != u'\n') ++lineEnd_;
+    while (lineEnd_ < n_ && p_[lineEnd_] != '\r' && p_[lineEnd_] != '\n') ++lineEnd_;
     return lineEnd_;
   }
 
   // Where the next two characters c c start at or after at on its line, or -1.
-  qsizetype nextPair(qsizetype at, char16_t c, Ahead& ahead) {
-    const qsizetype end = lineEnd(at);
+  std::ptrdiff_t nextPair(std::ptrdiff_t at, char c, Ahead& ahead) {
+    const std::ptrdiff_t end = lineEnd(at);
     if (at >= ahead.from && at <= ahead.found && ahead.end == end) return ahead.found < end ? ahead.found : -1;
     ahead.from = at;
     ahead.end = end;
-    qsizetype i = at;
+    std::ptrdiff_t i = at;
     while (i + 1 < end && !(p_[i] == c && p_[i + 1] == c)) ++i;
     ahead.found = i + 1 < end ? i : end;
     return ahead.found < end ? ahead.found : -1;
@@ -405,28 +412,31 @@ class LineLook {
   // <!-- zorvan-tags: ignore NAME[,NAME] --> whose marker "zorvan-tags:"
   // may start at at; a comment never spans lines. Returns where the
   // comment ends, or -1 when there is none here.
-  qsizetype ignoreAt(qsizetype at, qsizetype from, std::vector<IgnoreComment>& out) {
-    static const QString marker = QStringLiteral("zorvan-tags:");
-    const QStringView text = text_;
-    if (n_ - at < marker.size() || !same(text.sliced(at, marker.size()), marker)) return -1;
+  std::ptrdiff_t ignoreAt(std::ptrdiff_t at, std::ptrdiff_t from, std::vector<IgnoreComment>& out) {
+    static constexpr std::string_view marker = "zorvan-tags:";
+    const std::string_view text = text_;
+    const auto sliced = [&](std::ptrdiff_t begin, std::ptrdiff_t length) {
+      return text.substr(size_t(begin), size_t(length));
+    };
+    if (n_ - at < std::ptrdiff_t(marker.size()) || sliced(at, std::ptrdiff_t(marker.size())) != marker) return -1;
     // The comment's opening before the marker, blanks between.
-    qsizetype open = at;
+    std::ptrdiff_t open = at;
     while (open > from && isLineBlank(p_[open - 1])) --open;
-    if (open - 4 < from || text.sliced(open - 4, 4) != u"<!--") return -1;
+    if (open - 4 < from || sliced(open - 4, 4) != "<!--") return -1;
     // The comment ends on its own line: what the next line holds never
     // changes what this one says.
-    const qsizetype close = nextTriple(at);
+    const std::ptrdiff_t close = nextTriple(at);
     if (close < 0) return -1;
-    qsizetype i = at + marker.size();
-    while (i < close && isBlank(text[i])) ++i;
-    if (!text.sliced(i, close - i).startsWith(u"ignore")) return -1;
+    std::ptrdiff_t i = at + std::ptrdiff_t(marker.size());
+    while (i < close && isBlank(p_[i])) ++i;
+    if (!sliced(i, close - i).starts_with("ignore")) return -1;
     i += 6;
     IgnoreComment c;
     c.span = {open - 4, close + 3};
     while (i < close) {
-      while (i < close && (isBlank(text[i]) || text[i] == u',')) ++i;
-      const qsizetype start = i;
-      while (i < close && !isBlank(text[i]) && text[i] != u',') ++i;
+      while (i < close && (isBlank(p_[i]) || p_[i] == ',')) ++i;
+      const std::ptrdiff_t start = i;
+      while (i < close && !isBlank(p_[i]) && p_[i] != ',') ++i;
       if (i > start) c.names.push_back({start, i});
     }
     out.push_back(std::move(c));
@@ -437,40 +447,40 @@ class LineLook {
 
  private:
   // The next "-->" at or after at on its line, or -1.
-  qsizetype nextTriple(qsizetype at) {
-    const qsizetype end = lineEnd(at);
+  std::ptrdiff_t nextTriple(std::ptrdiff_t at) {
+    const std::ptrdiff_t end = lineEnd(at);
     if (!(at >= close_.from && at <= close_.found && close_.end == end)) {
       close_.from = at;
       close_.end = end;
-      const qsizetype found = text_.first(end).indexOf(u"-->", at);
-      close_.found = found < 0 ? end : found;
+      const size_t found = text_.substr(0, size_t(end)).find("-->", size_t(at));
+      close_.found = found == std::string_view::npos ? end : std::ptrdiff_t(found);
     }
     return close_.found < end ? close_.found : -1;
   }
 
-  QStringView text_;
-  const char16_t* p_;
-  qsizetype n_;
-  qsizetype lineFrom_ = -1, lineEnd_ = -1;
+  std::string_view text_;
+  const char* p_;
+  std::ptrdiff_t n_;
+  std::ptrdiff_t lineFrom_ = -1, lineEnd_ = -1;
   Ahead close_;
 };
 
 }  // namespace
 
-QString tagWord(TagKind kind) {
+std::string tagWord(TagKind kind) {
   switch (kind) {
-    case TagKind::Value: return QStringLiteral("$");
-    case TagKind::Loop: return QStringLiteral("loop");
-    case TagKind::LoopEnd: return QStringLiteral("/loop");
-    case TagKind::Foreach: return QStringLiteral("foreach");
-    case TagKind::ForeachEnd: return QStringLiteral("/foreach");
-    case TagKind::If: return QStringLiteral("if");
-    case TagKind::Else: return QStringLiteral("else");
-    case TagKind::IfEnd: return QStringLiteral("/if");
-    case TagKind::Sql: return QStringLiteral("sql");
-    case TagKind::SqlEnd: return QStringLiteral("/sql");
-    case TagKind::Fun: return QStringLiteral("fun");
-    case TagKind::Include: return QStringLiteral("include");
+    case TagKind::Value: return "$";
+    case TagKind::Loop: return "loop";
+    case TagKind::LoopEnd: return "/loop";
+    case TagKind::Foreach: return "foreach";
+    case TagKind::ForeachEnd: return "/foreach";
+    case TagKind::If: return "if";
+    case TagKind::Else: return "else";
+    case TagKind::IfEnd: return "/if";
+    case TagKind::Sql: return "sql";
+    case TagKind::SqlEnd: return "/sql";
+    case TagKind::Fun: return "fun";
+    case TagKind::Include: return "include";
   }
   return {};
 }
@@ -503,14 +513,32 @@ TagKind endOfBlock(TagKind block) {
   }
 }
 
-bool isVariableName(QStringView name) {
-  if (name.isEmpty() || !isNameStart(name[0])) return false;
-  for (QChar c : name)
+bool isVariableName(std::string_view name) {
+  if (name.empty() || !isNameStart(name[0])) return false;
+  for (const char c : name)
     if (!isNameChar(c)) return false;
   return true;
 }
 
-const Attribute* Reading::attribute(const Tag& t, QStringView key) const {
+std::string_view trimmed(std::string_view text) {
+  std::ptrdiff_t begin = 0, end = std::ptrdiff_t(text.size());
+  while (begin < end) {
+    std::ptrdiff_t next = begin;
+    if (!zt::isBlank(nextChar(text, next))) break;
+    begin = next;
+  }
+  while (end > begin) {
+    // The start of the last character: back over its continuation bytes.
+    std::ptrdiff_t last = end - 1;
+    while (last > begin && end - last < 4 && ((unsigned char)text[size_t(last)] & 0xC0) == 0x80) --last;
+    std::ptrdiff_t at = last;
+    if (!zt::isBlank(nextChar(text, at)) || at != end) break;
+    end = last;
+  }
+  return text.substr(size_t(begin), size_t(end - begin));
+}
+
+const Attribute* Reading::attribute(const Tag& t, std::string_view key) const {
   for (const Attribute& a : attributesOf(t))
     if (same(view(a.key), key)) return &a;
   return nullptr;
@@ -522,29 +550,29 @@ namespace {
 // line break or the end of the text. A tag never spans lines, and what it
 // is depends on its own line alone (its break included), so that reading a
 // line apart gives what reading the whole text gives there.
-void readRange(QStringView text, qsizetype from, qsizetype to, Reading& r) {
+void readRange(std::string_view text, std::ptrdiff_t from, std::ptrdiff_t to, Reading& r) {
   TagReader parts(text, r);
   LineLook look(text);
-  const qsizetype n = to;
-  const qsizetype size = text.size();
-  const char16_t* p = text.utf16();
+  const std::ptrdiff_t n = to;
+  const auto size = std::ptrdiff_t(text.size());
+  const char* p = text.data();
   // One pass for the braces and the first letter of the ignore comments'
   // marker, which pages seldom hold.
-  for (qsizetype at = nextOfEither(p, from, n, u'{', u'z'); at < n; at = nextOfEither(p, at + 1, n, u'{', u'z')) {
-    if (p[at] == u'z') {
+  for (std::ptrdiff_t at = nextOfEither(p, from, n, '{', 'z'); at < n; at = nextOfEither(p, at + 1, n, '{', 'z')) {
+    if (p[at] == 'z') {
       // Past a comment read, the markers inside it are its own text.
-      if (const qsizetype end = look.ignoreAt(at, from, r.ignores); end > 0) at = end - 1;
+      if (const std::ptrdiff_t end = look.ignoreAt(at, from, r.ignores); end > 0) at = end - 1;
       continue;
     }
     // {{ … }} is another template language's (Handlebars, Mustache, Vue,
     // Angular, Jinja): nothing inside is ours. Without }} on the line, the
     // second brace is looked at as any other.
-    if (at + 1 < size && p[at + 1] == u'{') {
-      if (const qsizetype close = look.nextPair(at + 2, u'}', look.braces); close >= 0) at = close + 1;
+    if (at + 1 < size && p[at + 1] == '{') {
+      if (const std::ptrdiff_t close = look.nextPair(at + 2, '}', look.braces); close >= 0) at = close + 1;
       continue;
     }
     TagKind kind;
-    qsizetype wordEnd = 0;
+    std::ptrdiff_t wordEnd = 0;
     bool exact = false;
     if (!startOf(text, at, kind, wordEnd, exact)) continue;
     Tag tag;
@@ -553,7 +581,7 @@ void readRange(QStringView text, qsizetype from, qsizetype to, Reading& r) {
     tag.firstAttribute = int(r.attributes.size());
     tag.firstVariable = int(r.variables.size());
     if (exact) {
-      tag.terminated = wordEnd < size && text[wordEnd] == u'}';
+      tag.terminated = wordEnd < size && p[wordEnd] == '}';
       tag.body = {wordEnd, wordEnd};
       tag.span = {at, tag.terminated ? wordEnd + 1 : wordEnd};
       r.tags.push_back(tag);
@@ -562,8 +590,8 @@ void readRange(QStringView text, qsizetype from, qsizetype to, Reading& r) {
     }
     // The tag ends at the first }; a line break or a brace before it, or
     // the end of the text, leaves it unterminated.
-    const qsizetype end = tagEnd(p, wordEnd, size);
-    tag.terminated = end < size && text[end] == u'}';
+    const std::ptrdiff_t end = tagEnd(p, wordEnd, size);
+    tag.terminated = end < size && p[end] == '}';
     tag.body = {wordEnd, end};
     tag.span = {at, tag.terminated ? end + 1 : end};
     parts.read(tag);
@@ -572,29 +600,30 @@ void readRange(QStringView text, qsizetype from, qsizetype to, Reading& r) {
   }
 }
 
-bool isBreak(QChar c) { return c == u'\r' || c == u'\n'; }
+bool isBreak(char c) { return c == '\r' || c == '\n'; }
 
 // Puts with in place of v[from, to); returns where what followed stands
 // now. The same number in place of the same is copied over, no more.
 template <class T>
 size_t splice(std::vector<T>& v, size_t from, size_t to, std::vector<T>&& with) {
   if (with.size() == to - from) {
-    std::move(with.begin(), with.end(), v.begin() + qsizetype(from));
+    std::move(with.begin(), with.end(), v.begin() + std::ptrdiff_t(from));
   } else {
-    v.erase(v.begin() + qsizetype(from), v.begin() + qsizetype(to));
-    v.insert(v.begin() + qsizetype(from), std::make_move_iterator(with.begin()), std::make_move_iterator(with.end()));
+    v.erase(v.begin() + std::ptrdiff_t(from), v.begin() + std::ptrdiff_t(to));
+    v.insert(v.begin() + std::ptrdiff_t(from), std::make_move_iterator(with.begin()),
+             std::make_move_iterator(with.end()));
   }
   return from + with.size();
 }
 
 }  // namespace
 
-Reading read(QStringView text) {
+Reading read(std::string_view text) {
   Reading r;
   r.text = text;
-  const qsizetype n = text.size();
+  const auto n = std::ptrdiff_t(text.size());
   // Room for what a page of templates usually holds: a tag every hundred
-  // characters or so. Capacity not written costs nothing.
+  // bytes or so. Capacity not written costs nothing.
   r.tags.reserve(size_t(n / 64));
   r.variables.reserve(size_t(n / 64));
   r.keys.reserve(size_t(n / 96));
@@ -603,17 +632,19 @@ Reading read(QStringView text) {
   return r;
 }
 
-Reading reread(Reading old, QStringView text, qsizetype from, qsizetype removed, qsizetype added) {
-  const qsizetype delta = added - removed;
-  from = qBound<qsizetype>(0, from, text.size());
+Reading reread(Reading old, std::string_view text, std::ptrdiff_t from, std::ptrdiff_t removed, std::ptrdiff_t added) {
+  const std::ptrdiff_t delta = added - removed;
+  const auto size = std::ptrdiff_t(text.size());
+  const char* p = text.data();
+  from = std::clamp<std::ptrdiff_t>(from, 0, size);
   // The lines the change touched, whole: from the start of the line of
   // from to the break after the change (in the new text).
-  qsizetype start = from;
-  while (start > 0 && !isBreak(text[start - 1])) --start;
-  qsizetype end = qMin(from + added, text.size());
-  while (end < text.size() && !isBreak(text[end])) ++end;
-  const qsizetype oldEnd = end - delta;  // the same place in the old text
-  auto firstAtOrAfter = [](const auto& list, qsizetype at, auto begin) {
+  std::ptrdiff_t start = from;
+  while (start > 0 && !isBreak(p[start - 1])) --start;
+  std::ptrdiff_t end = std::min(from + added, size);
+  while (end < size && !isBreak(p[end])) ++end;
+  const std::ptrdiff_t oldEnd = end - delta;  // the same place in the old text
+  auto firstAtOrAfter = [](const auto& list, std::ptrdiff_t at, auto begin) {
     return int(std::partition_point(list.begin(), list.end(), [&](const auto& x) { return begin(x) < at; }) -
                list.begin());
   };
@@ -623,8 +654,8 @@ Reading reread(Reading old, QStringView text, qsizetype from, qsizetype removed,
   const int after = firstAtOrAfter(old.tags, oldEnd, tagBegin);  // tags after them
   const int keepComments = firstAtOrAfter(old.ignores, start, commentBegin);
   const int afterComments = firstAtOrAfter(old.ignores, oldEnd, commentBegin);
-  auto partsAt = [&](int tag, auto member, size_t size) {
-    return tag < int(old.tags.size()) ? size_t(old.tags[size_t(tag)].*member) : size;
+  auto partsAt = [&](int tag, auto member, size_t all) {
+    return tag < int(old.tags.size()) ? size_t(old.tags[size_t(tag)].*member) : all;
   };
   const size_t keepAttributes = partsAt(keep, &Tag::firstAttribute, old.attributes.size());
   const size_t keepVariables = partsAt(keep, &Tag::firstVariable, old.variables.size());

@@ -7,26 +7,25 @@
 // A reading holds places, not copies: every name and value is a span of the
 // text read, and the parts of all tags stand in flat lists, so that reading
 // a page costs no allocation a tag. The text must outlive its reading.
-#include <cstring>
+#include <cstddef>
 #include <span>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace zt::tpl {
 
-// Whether two texts are the same, character for character: a cheap test
-// that most names fail on their length.
-inline bool same(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::memcmp(a.data(), b.data(), size_t(a.size()) * sizeof(QChar)) == 0;
-}
-// An order of texts for sorted lists and searching them by halves.
+// Whether two texts are the same, byte for byte: a cheap test that most
+// names fail on their length.
+inline bool same(std::string_view a, std::string_view b) { return a == b; }
+// An order of texts for sorted lists and searching them by halves: shorter
+// first, then by bytes.
 inline bool before(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return a.size() < b.size();
-  for (std::ptrdiff_t i = 0; i < a.size(); ++i)
-    if (a[i] != b[i]) return a[i] < b[i];
-  return false;
+  return a < b;
 }
 
-// A part of the text: offsets from begin up to, not including, end.
+// A part of the text: byte offsets from begin up to, not including, end.
 struct Span {
   std::ptrdiff_t begin = 0;
   std::ptrdiff_t end = 0;
@@ -108,14 +107,14 @@ struct IgnoreComment {
 };
 
 struct Reading {
-  std::string_view text;       // what was read
+  std::string_view text;  // what was read, UTF-8
   std::vector<Tag> tags;  // in the order of the text
   std::vector<Attribute> attributes;
   std::vector<Variable> variables;
   std::vector<Span> keys;
   std::vector<IgnoreComment> ignores;
 
-  std::string_view view(Span s) const { return text.sliced(s.begin, s.end - s.begin); }
+  std::string_view view(Span s) const { return text.substr(size_t(s.begin), size_t(s.end - s.begin)); }
   std::span<const Attribute> attributesOf(const Tag& t) const {
     return {attributes.data() + t.firstAttribute, t.attributeCount};
   }
@@ -124,7 +123,9 @@ struct Reading {
   }
   std::span<const Span> keysOf(const Variable& v) const { return {keys.data() + v.firstKey, size_t(v.keyCount)}; }
   // The first literal key of a variable ("title" of $v['title']), or an empty view.
-  std::string_view firstKey(const Variable& v) const { return v.keyCount ? view(keys[size_t(v.firstKey)]) : std::string_view(); }
+  std::string_view firstKey(const Variable& v) const {
+    return v.keyCount ? view(keys[size_t(v.firstKey)]) : std::string_view();
+  }
   // The tag's attribute named key, or null.
   const Attribute* attribute(const Tag& t, std::string_view key) const;
 };
@@ -132,13 +133,17 @@ struct Reading {
 Reading read(std::string_view text);
 
 // The reading of text after a change: old was the reading of the text
-// before it, where removed characters at from were replaced by added ones.
+// before it, where removed bytes at from were replaced by added ones.
 // Only the lines the change touched are read again; the tags before them
 // stay as they were, those after move by the change's length.
 Reading reread(Reading old, std::string_view text, std::ptrdiff_t from, std::ptrdiff_t removed, std::ptrdiff_t added);
 
-// A name PHP takes for a variable: a letter, _ or a character past ASCII,
-// then those or digits.
+// The text without the blanks at its ends (Unicode's, as zt::isBlank
+// takes them).
+std::string_view trimmed(std::string_view text);
+
+// A name PHP takes for a variable: a letter, _ or a character past ASCII
+// (any byte from 0x80 on), then those or digits.
 bool isVariableName(std::string_view name);
 
 }  // namespace zt::tpl

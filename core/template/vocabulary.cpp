@@ -1,6 +1,8 @@
 #include "core/template/vocabulary.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cstdlib>
 
 #include "core/catalog.h"
 #include "core/text.h"
@@ -10,9 +12,7 @@ namespace zt::tpl {
 namespace {
 
 // A word named by its control; "组合框13:0" names the list's first item.
-Word w(const char* name, const char* writer, const char* own = "") {
-  return {QString::fromUtf8(name), QString::fromUtf8(writer), QString::fromUtf8(own)};
-}
+Word w(const char* name, const char* writer, const char* own = "") { return {name, writer, own}; }
 
 // The fields of an article or product record in a loop, by the controls of
 // the group "其他标签" that write them.
@@ -144,19 +144,40 @@ Vocabulary make() {
   return v;
 }
 
-int editDistance(QStringView a, QStringView b) {
+// The characters of a name in lower case, one for one: a character whose
+// lower case is longer (İ) is taken as the first of it.
+std::u32string lowered(std::string_view name) {
+  std::u32string out;
+  out.reserve(name.size());
+  for (std::ptrdiff_t i = 0; i < std::ptrdiff_t(name.size());) {
+    const std::ptrdiff_t start = i;
+    char32_t c = nextChar(name, i);
+    if (c >= 'A' && c <= 'Z') c += 'a' - 'A';
+    else if (c >= 0x80) {
+      const std::string lower = lowerCase(name.substr(size_t(start), size_t(i - start)));
+      std::ptrdiff_t first = 0;
+      if (!lower.empty()) c = nextChar(lower, first);
+    }
+    out += c;
+  }
+  return out;
+}
+
+int editDistance(const std::u32string& a, const std::u32string& b) {
   // Insertions, deletions, changes and two neighbours swapped ("tpye" for
-  // "type") count one each, letters compared without case.
-  const qsizetype n = a.size(), m = b.size();
+  // "type") count one each; the characters come lowered, so that letters
+  // compare without case.
+  const auto n = std::ptrdiff_t(a.size()), m = std::ptrdiff_t(b.size());
   std::vector<int> d(size_t((n + 1) * (m + 1)));
-  auto at = [&](qsizetype i, qsizetype j) -> int& { return d[size_t(i * (m + 1) + j)]; };
-  auto same = [](QChar x, QChar y) { return x.toLower() == y.toLower(); };
-  for (qsizetype i = 0; i <= n; ++i) at(i, 0) = int(i);
-  for (qsizetype j = 0; j <= m; ++j) at(0, j) = int(j);
-  for (qsizetype i = 1; i <= n; ++i)
-    for (qsizetype j = 1; j <= m; ++j) {
-      at(i, j) = std::min({at(i - 1, j) + 1, at(i, j - 1) + 1, at(i - 1, j - 1) + (same(a[i - 1], b[j - 1]) ? 0 : 1)});
-      if (i > 1 && j > 1 && same(a[i - 1], b[j - 2]) && same(a[i - 2], b[j - 1]))
+  auto at = [&](std::ptrdiff_t i, std::ptrdiff_t j) -> int& { return d[size_t(i * (m + 1) + j)]; };
+  for (std::ptrdiff_t i = 0; i <= n; ++i) at(i, 0) = int(i);
+  for (std::ptrdiff_t j = 0; j <= m; ++j) at(0, j) = int(j);
+  for (std::ptrdiff_t i = 1; i <= n; ++i)
+    for (std::ptrdiff_t j = 1; j <= m; ++j) {
+      const auto x = [&](std::ptrdiff_t k) { return a[size_t(k)]; };
+      const auto y = [&](std::ptrdiff_t k) { return b[size_t(k)]; };
+      at(i, j) = std::min({at(i - 1, j) + 1, at(i, j - 1) + 1, at(i - 1, j - 1) + (x(i - 1) == y(j - 1) ? 0 : 1)});
+      if (i > 1 && j > 1 && x(i - 1) == y(j - 2) && x(i - 2) == y(j - 1))
         at(i, j) = std::min(at(i, j), at(i - 2, j - 2) + 1);
     }
   return at(n, m);
@@ -169,14 +190,18 @@ const Vocabulary& vocabulary() {
   return v;
 }
 
-QString nearest(QStringView name, const QStringList& known) {
-  QString best;
+std::string nearest(std::string_view name, const Strings& known) {
+  std::string best;
   int bestDistance = 3;
-  for (const QString& k : known) {
+  const std::ptrdiff_t length = characterCount(name);
+  std::u32string a;  // lowered when a name as long is known
+  for (const std::string& k : known) {
     // Never nearer than their lengths differ: a long name costs nothing.
-    if (qAbs(name.size() - k.size()) >= bestDistance) continue;
-    const int d = editDistance(name, k);
-    if (d < bestDistance && 2 * d < qMax(name.size(), k.size())) {
+    const std::ptrdiff_t kLength = characterCount(k);
+    if (std::abs(length - kLength) >= bestDistance) continue;
+    if (a.empty()) a = lowered(name);
+    const int d = editDistance(a, lowered(k));
+    if (d < bestDistance && 2 * d < std::max(length, kLength)) {
       best = k;
       bestDistance = d;
     }
@@ -187,35 +212,45 @@ QString nearest(QStringView name, const QStringList& known) {
 Naming naming(const Word& word) {
   Naming n;
   n.chinese = word.own;
-  if (word.writer.isEmpty()) return n;
-  const QString control = word.writer.section(u':', 0, 0);
-  const QString item = word.writer.section(u':', 1, 1);
+  if (word.writer.empty()) return n;
+  // "组合框13:0": the control, and the item of its list.
+  const size_t colon = word.writer.find(':');
+  const std::string control = word.writer.substr(0, colon);
+  const std::string item = colon == std::string::npos
+                               ? std::string()
+                               : word.writer.substr(colon + 1, word.writer.find(':', colon + 1) - colon - 1);
   n.control = control;
   for (int p = 0; p < pageCount(); ++p) {
     const PageSpec& table = page(p);
     const Row* row = findRow(table, control);
     if (!row) continue;
-    n.page = oneLine(table.caption).trimmed();
-    if (const Generator* g = findGenerator(control)) n.group = oneLine(g->group).trimmed();
-    else if (row->kind == Kind::Group) n.group = oneLine(row->caption).trimmed();
+    n.page = trimmed(oneLine(table.caption));
+    if (const Generator* g = findGenerator(control)) n.group = trimmed(oneLine(g->group));
+    else if (row->kind == Kind::Group) n.group = trimmed(oneLine(row->caption));
     else n.group = groupOf(table, control);
-    if (!n.chinese.isEmpty()) return n;
-    if (!item.isEmpty()) n.chinese = row->items.value(item.toInt());
-    else if (isInput(*row) && row->kind != Kind::Check) n.chinese = labelOf(table, control);
-    else n.chinese = oneLine(row->caption).trimmed();
+    if (!n.chinese.empty()) return n;
+    if (!item.empty()) {
+      int index = 0;
+      std::from_chars(item.data(), item.data() + item.size(), index);
+      if (index >= 0 && size_t(index) < row->items.size()) n.chinese = row->items[size_t(index)];
+    } else if (isInput(*row) && row->kind != Kind::Check) {
+      n.chinese = labelOf(table, control);
+    } else {
+      n.chinese = trimmed(oneLine(row->caption));
+    }
     return n;
   }
   return n;
 }
 
-QStringView loopVariable(const Reading& r, const Tag& tag) {
-  const Attribute* as = r.attribute(tag, u"as");
-  return as && as->value.end > as->value.begin ? r.view(as->value) : QStringView(u"v");
+std::string_view loopVariable(const Reading& r, const Tag& tag) {
+  const Attribute* as = r.attribute(tag, "as");
+  return as && as->value.end > as->value.begin ? r.view(as->value) : std::string_view("v");
 }
 
-QStringView loopTable(const Reading& r, const Tag& tag) {
-  const Attribute* table = r.attribute(tag, u"table");
-  return table ? r.view(table->value) : QStringView();
+std::string_view loopTable(const Reading& r, const Tag& tag) {
+  const Attribute* table = r.attribute(tag, "table");
+  return table ? r.view(table->value) : std::string_view();
 }
 
 }  // namespace zt::tpl

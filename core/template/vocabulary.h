@@ -5,9 +5,13 @@
 // word names the control that writes it; that control's caption (or the
 // label of the input) is the word's Chinese name, so the names stay those
 // the window shows.
+#include <algorithm>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/template/reader.h"
+#include "core/text.h"
 
 namespace zt::tpl {
 
@@ -17,8 +21,8 @@ struct Word {
   std::string own;     // the Chinese name where no control names it
 };
 
-// Finds a word of a list by its name, among those of its length only: the
-// checker looks up every name it reads.
+// Finds a word of a list by its name, among those of its length in bytes
+// only: the checker looks up every name it reads.
 class NameIndex {
  public:
   template <class T>
@@ -26,12 +30,12 @@ class NameIndex {
     for (auto& b : bySize_) b.clear();
     for (int i = 0; i < int(list.size()); ++i) {
       const std::string& name = nameOf(list[size_t(i)]);
-      bySize_[size_t(qMin<std::ptrdiff_t>(name.size(), kSizes - 1))].push_back(i);
+      bySize_[size_t(std::min<std::ptrdiff_t>(std::ptrdiff_t(name.size()), kSizes - 1))].push_back(i);
     }
   }
   template <class T>
   const T* find(const std::vector<T>& list, std::string_view name) const {
-    for (int i : bySize_[size_t(qMin<std::ptrdiff_t>(name.size(), kSizes - 1))])
+    for (int i : bySize_[size_t(std::min<std::ptrdiff_t>(std::ptrdiff_t(name.size()), kSizes - 1))])
       if (same(nameOf(list[size_t(i)]), name)) return &list[size_t(i)];
     return nullptr;
   }
@@ -95,14 +99,14 @@ struct Naming {
 Naming naming(const Word& word);
 
 // The known name nearest to name (at most two edits away, and fewer than
-// half its length), or an empty text.
+// half its length, counted in characters), or an empty text.
 std::string nearest(std::string_view name, const Strings& known);
 template <class T>
 Strings namesOf(const std::vector<T>& words) {
   Strings names;
   for (const T& w : words) {
-    if constexpr (requires { w.word; }) names << w.word.name;
-    else names << w.name;
+    if constexpr (requires { w.word; }) names.push_back(w.word.name);
+    else names.push_back(w.name);
   }
   return names;
 }

@@ -4,6 +4,7 @@
 #include <QFile>
 
 #include "core/safewrite.h"
+#include "gui/qtext.h"
 
 namespace zt {
 
@@ -19,7 +20,10 @@ bool writeWhole(const QString& folder, const QString& fileName, const QByteArray
     if (reason) *reason = QStringLiteral("no folder");
     return false;
   }
-  return writeWhole(QDir(folder).filePath(fileName), bytes, reason);
+  std::string why;
+  const bool written = writeWhole(ss(QDir(folder).filePath(fileName)), bytes.toStdString(), &why);
+  if (!written && reason) *reason = qs(why);
+  return written;
 }
 
 QString exportKit(const Kit& kit) {

@@ -1,6 +1,8 @@
 // Page "内容页 ": the fields of the record a content page shows (following
 // the channel type), previous and next links, the comment block and list,
 // and the custom channel field.
+#include <iterator>
+
 #include "core/pages/content/contenttags.h"
 #include "core/pages/pagelist.h"
 
@@ -16,7 +18,7 @@ struct ChannelType {
 };
 
 Handler byChannel(RecordField field) {
-  return composer<ChannelType>({bind("组合框16", &ChannelType::index)},
+  return composer<ChannelType>({zt::bind("组合框16", &ChannelType::index)},
                                [field](const ChannelType& in, Reply<ChannelType>& r) {
                                  if (const auto text = content::recordTag(field, in.index)) r.publish(*text);
                                  else r.copyAgain();
@@ -24,20 +26,16 @@ Handler byChannel(RecordField field) {
 }
 
 struct FieldName {
-  QString name;  // 自定义字段
+  std::string name;  // 自定义字段
 };
 
-QStringList channelItems() {
-  QStringList items;
-  for (const char16_t* item : content::kChannelItems) items << QString::fromUtf16(item);
-  return items;
-}
+Strings channelItems() { return {std::begin(content::kChannelItems), std::end(content::kChannelItems)}; }
 
 }  // namespace
 
 PageSpec contentPage() {
   Handler customField =
-      composer<FieldName>({bind("编辑框34", &FieldName::name)},
+      composer<FieldName>({zt::bind("编辑框34", &FieldName::name)},
                           [](const FieldName& in, Reply<FieldName>& r) { r.publish(content::customField(in.name)); });
 
   // clang-format off: the table reads as the window description, a row a control

@@ -2,12 +2,13 @@
 // which depend on the channel type, and the custom channel field.
 #pragma once
 #include <optional>
+#include <string>
 
 namespace zt::content {
 
 // The items of the channel-type list, in list order; each names the record
 // a content page of that type reaches ("$article", "$product", "$channel").
-inline constexpr const char16_t* kChannelItems[] = {u"文章", u"商品", u"自定义频道"};
+inline constexpr const char* kChannelItems[] = {"文章", "商品", "自定义频道"};
 
 enum class RecordField { Title, AddTime, Body, Description, Hits };
 

@@ -7,7 +7,7 @@
 namespace zt {
 namespace {
 
-QString snippet(const char* file) { return asset(QStringLiteral(":/assets/effects/snippets/") + QLatin1String(file)); }
+const std::string& snippet(std::string_view file) { return asset(concat({":/assets/effects/snippets/", file})); }
 
 Handler writeKit(const Kit& kit) {
   return action([&kit](WindowCommands& window) { window.exportKit(kit); });

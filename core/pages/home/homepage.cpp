@@ -13,23 +13,23 @@ using namespace home;
 // The inputs of the record group's composers: the loop variable and what
 // else each reads.
 struct Record {
-  QString var;
+  std::string var;
 };
 struct Trimmed {
-  QString var;     // 调用标识
-  QString length;  // 标题字数, 简介字数
+  std::string var;     // 调用标识
+  std::string length;  // 标题字数, 简介字数
 };
 struct Dated {
   int style = 0;  // 时间样式
-  QString var;
+  std::string var;
 };
 
 // 分组框2: the navigation loop over the site's columns.
 Row navigationGroup() {
-  Handler compose = composer<NavLoop>(
-      {bind("编辑框3", &NavLoop::limit), bind("编辑框2", &NavLoop::var), bind("选择框1", &NavLoop::intro),
-       bind("选择框2", &NavLoop::hidden), bind("选择框3", &NavLoop::sibling), bind("选择框4", &NavLoop::sub)},
-      [](const NavLoop& in, Reply<NavLoop>& r) { r.quietPublish(navLoop(in)); });
+  Handler compose = composer<NavLoop>({zt::bind("编辑框3", &NavLoop::limit), zt::bind("编辑框2", &NavLoop::var),
+                                       zt::bind("选择框1", &NavLoop::intro), zt::bind("选择框2", &NavLoop::hidden),
+                                       zt::bind("选择框3", &NavLoop::sibling), zt::bind("选择框4", &NavLoop::sub)},
+                                      [](const NavLoop& in, Reply<NavLoop>& r) { r.quietPublish(navLoop(in)); });
   // clang-format off: the table reads as the window description, a row a control
   return group("分组框2", "导航调用", {1, 28, 488, 95},
                {
@@ -57,12 +57,13 @@ Row navigationGroup() {
 // 分组框3: the content loop. Its 调用标识 and 分页标识 also serve the record
 // fields of 分组框8.
 Row contentGroup() {
-  Handler compose = composer<ContentLoop>(
-      {bind("组合框13", &ContentLoop::table), bind("编辑框5", &ContentLoop::column),
-       bind("编辑框7", &ContentLoop::count), bind("编辑框8", &ContentLoop::var), bind("编辑框9", &ContentLoop::paging),
-       bind("组合框7", &ContentLoop::order), bind("组合框4", &ContentLoop::trait),
-       bind("组合框5", &ContentLoop::notrait), bind("组合框6", &ContentLoop::image)},
-      [](const ContentLoop& in, Reply<ContentLoop>& r) { r.publish(contentLoop(in)); });
+  Handler compose =
+      composer<ContentLoop>({zt::bind("组合框13", &ContentLoop::table), zt::bind("编辑框5", &ContentLoop::column),
+                             zt::bind("编辑框7", &ContentLoop::count), zt::bind("编辑框8", &ContentLoop::var),
+                             zt::bind("编辑框9", &ContentLoop::paging), zt::bind("组合框7", &ContentLoop::order),
+                             zt::bind("组合框4", &ContentLoop::trait), zt::bind("组合框5", &ContentLoop::notrait),
+                             zt::bind("组合框6", &ContentLoop::image)},
+                            [](const ContentLoop& in, Reply<ContentLoop>& r) { r.publish(contentLoop(in)); });
   // clang-format off: the table reads as the window description, a row a control
   return group("分组框3", "文章调用", {1, 136, 488, 122},
                {
@@ -82,17 +83,17 @@ Row contentGroup() {
 
 // 分组框8: the fields of one content-loop record, named by 调用标识.
 Row recordGroup(Row links) {
-  const QString var = QStringLiteral("编辑框8");
+  const std::string var = "编辑框8";
 
   Handler title =
-      composer<Trimmed>({bind(var, &Trimmed::var), bind("编辑框11", &Trimmed::length)},
+      composer<Trimmed>({zt::bind(var, &Trimmed::var), zt::bind("编辑框11", &Trimmed::length)},
                         [](const Trimmed& in, Reply<Trimmed>& r) { r.publish(trimmedTitle(in.var, in.length)); });
   Handler summary =
-      composer<Trimmed>({bind(var, &Trimmed::var), bind("编辑框12", &Trimmed::length)},
+      composer<Trimmed>({zt::bind(var, &Trimmed::var), zt::bind("编辑框12", &Trimmed::length)},
                         [](const Trimmed& in, Reply<Trimmed>& r) { r.publish(trimmedSummary(in.var, in.length)); });
-  Handler date = composer<Dated>({bind("组合框8", &Dated::style), bind(var, &Dated::var)},
+  Handler date = composer<Dated>({zt::bind("组合框8", &Dated::style), zt::bind(var, &Dated::var)},
                                  [](const Dated& in, Reply<Dated>& r) { r.quietPublish(dateTag(in.style, in.var)); });
-  Handler column = composer<Record>({bind(var, &Record::var)},
+  Handler column = composer<Record>({zt::bind(var, &Record::var)},
                                     [](const Record& in, Reply<Record>& r) { r.publish(typeName(in.var)); });
 
   // clang-format off: the table reads as the window description, a row a control
@@ -127,9 +128,10 @@ Row recordGroup(Row links) {
 
 // 分组框10: the friendly-link loop, with its own loop variable 通用标识.
 Row linksGroup() {
-  Handler compose = composer<LinkLoop>({bind("编辑框14", &LinkLoop::count), bind("编辑框13", &LinkLoop::category),
-                                        bind("组合框9", &LinkLoop::type), bind("编辑框15", &LinkLoop::var)},
-                                       [](const LinkLoop& in, Reply<LinkLoop>& r) { r.publish(linkLoop(in)); });
+  Handler compose =
+      composer<LinkLoop>({zt::bind("编辑框14", &LinkLoop::count), zt::bind("编辑框13", &LinkLoop::category),
+                          zt::bind("组合框9", &LinkLoop::type), zt::bind("编辑框15", &LinkLoop::var)},
+                         [](const LinkLoop& in, Reply<LinkLoop>& r) { r.publish(linkLoop(in)); });
   // clang-format off: the table reads as the window description, a row a control
   return group("分组框10", "友情链接", {3, 158, 482, 46},
                {

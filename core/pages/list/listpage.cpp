@@ -10,46 +10,50 @@ namespace {
 using namespace zt::list;
 
 // A field tag of the custom-channel loop: before + loop variable + after.
-Handler channelField(QString before, QString after) { return wrapped("编辑框30", std::move(before), std::move(after)); }
+Handler channelField(std::string before, std::string after) {
+  return wrapped("编辑框30", std::move(before), std::move(after));
+}
 
 Handler composeChannelList() {
   using In = ChannelListInputs;
-  return composer<In>({bind("编辑框26", &In::channel), bind("编辑框27", &In::tid), bind("编辑框32", &In::sid),
-                       bind("编辑框28", &In::count), bind("编辑框31", &In::pageId), bind("组合框15", &In::order),
-                       bind("编辑框29", &In::keywords), bind("编辑框30", &In::var)},
-                      [](const In& in, Reply<In>& r) {
-                        if (!text_is_nonempty(in.channel)) {
-                          r.warn(&In::channel, QStringLiteral(" 请先填写频道名称.. "));
-                          return r.copyAgain();
-                        }
-                        r.publish(channelListTag(in));
-                      });
+  return composer<In>(
+      {zt::bind("编辑框26", &In::channel), zt::bind("编辑框27", &In::tid), zt::bind("编辑框32", &In::sid),
+       zt::bind("编辑框28", &In::count), zt::bind("编辑框31", &In::pageId), zt::bind("组合框15", &In::order),
+       zt::bind("编辑框29", &In::keywords), zt::bind("编辑框30", &In::var)},
+      [](const In& in, Reply<In>& r) {
+        if (!text_is_nonempty(in.channel)) {
+          r.warn(&In::channel, " 请先填写频道名称.. ");
+          return r.copyAgain();
+        }
+        r.publish(channelListTag(in));
+      });
 }
 
 struct CustomFieldInputs {
-  QString name;  // 自定义字段
-  QString var;   // the channel loop's 调用标识
+  std::string name;  // 自定义字段
+  std::string var;   // the channel loop's 调用标识
 };
 
 Handler composeCustomField() {
   using In = CustomFieldInputs;
-  return composer<In>({bind("编辑框33", &In::name), bind("编辑框30", &In::var)}, [](const In& in, Reply<In>& r) {
-    if (!text_is_nonempty(in.name)) return r.copyAgain();
-    r.publish(customField(in.var, in.name));
-  });
+  return composer<In>({zt::bind("编辑框33", &In::name), zt::bind("编辑框30", &In::var)},
+                      [](const In& in, Reply<In>& r) {
+                        if (!text_is_nonempty(in.name)) return r.copyAgain();
+                        r.publish(customField(in.var, in.name));
+                      });
 }
 
 struct QueryInputs {
-  QString id;   // ID
-  QString var;  // 调用标识
+  std::string id;   // ID
+  std::string var;  // 调用标识
 };
 
 Handler composeQuery() {
   using In = QueryInputs;
-  return composer<In>({bind("编辑框41", &In::id), bind("编辑框42", &In::var)}, [](const In& in, Reply<In>& r) {
+  return composer<In>({zt::bind("编辑框41", &In::id), zt::bind("编辑框42", &In::var)}, [](const In& in, Reply<In>& r) {
     // Without an id the tag's sql attribute would stay open: refuse.
     if (!text_is_nonempty(in.id)) {
-      r.warn(&In::id, QStringLiteral(" 请先填写ID.. "));
+      r.warn(&In::id, " 请先填写ID.. ");
       return r.copyAgain();
     }
     r.publish(queryTag(in.id, in.var));

@@ -5,25 +5,25 @@
 
 namespace zt::list {
 
-QString channelClauses(const ChannelListInputs& in) {
-  return concat({clause(u"tid", in.tid), clause(u"sid", in.sid), countClause(in.count, in.pageId),
-                 orderClause(in.order), clause(u"keywords", in.keywords), clause(u"as", in.var)});
+std::string channelClauses(const ChannelListInputs& in) {
+  return concat({clause("tid", in.tid), clause("sid", in.sid), countClause(in.count, in.pageId), orderClause(in.order),
+                 clause("keywords", in.keywords), clause("as", in.var)});
 }
 
-QString channelListTag(const ChannelListInputs& in) {
-  return concat({u"{loop table=\"channel\" molds=\"", in.channel, u"\"", channelClauses(in), u"}"});
+std::string channelListTag(const ChannelListInputs& in) {
+  return concat({"{loop table=\"channel\" molds=\"", in.channel, "\"", channelClauses(in), "}"});
 }
 
-QString customField(const QString& var, const QString& field) {
-  return loopField(var, u"{$", concat({u"['", field, u"']}"}));
+std::string customField(const std::string& var, const std::string& field) {
+  return loopField(var, "{$", concat({"['", field, "']}"}));
 }
 
-QString queryTag(const QString& id, const QString& var) {
+std::string queryTag(const std::string& id, const std::string& var) {
   // The condition has no opening quote: the id ends the SQL text that the
   // sql attribute opens, and the condition's quote closes it.
-  const QString condition = text_is_nonempty(id) ? concat({u" tid=", id, u"\""}) : QString();
-  return concat({u"{sql sql=\"select * from ws_classtype  where ", condition, clause(u"as", var), u"}\r\n",
-                 loopField(var, u"{$", u"['body']} "), u"\r\n{/sql}"});
+  const std::string condition = text_is_nonempty(id) ? concat({" tid=", id, "\""}) : std::string();
+  return concat({"{sql sql=\"select * from ws_classtype  where ", condition, clause("as", var), "}\r\n",
+                 loopField(var, "{$", "['body']} "), "\r\n{/sql}"});
 }
 
 }  // namespace zt::list

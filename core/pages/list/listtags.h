@@ -1,6 +1,7 @@
 // Composers of page "列表页": plain functions from the fields a handler reads
 // to the tag it publishes. Field texts go in exactly as typed.
 #pragma once
+#include <string>
 
 #include "core/pages/loop.h"
 

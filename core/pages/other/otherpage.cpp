@@ -11,35 +11,37 @@ namespace {
 using namespace other;
 
 // A guestbook field tag that follows the loop variable of "调用标识".
-Handler guestbookField(QString before, QString after) {
+Handler guestbookField(std::string before, std::string after) {
   return wrapped("编辑框18", std::move(before), std::move(after));
 }
 
 Handler composeGuestbook() {
   using In = GuestbookInputs;
-  return composer<In>({bind("编辑框16", &In::tid), bind("组合框10", &In::review), bind("组合框11", &In::reply),
-                       bind("组合框12", &In::order), bind("编辑框17", &In::count), bind("编辑框18", &In::var),
-                       bind("编辑框19", &In::pageId)},
-                      [](const In& in, Reply<In>& r) { r.quietPublish(guestbookLoop(in)); });
+  return composer<In>(
+      {zt::bind("编辑框16", &In::tid), zt::bind("组合框10", &In::review), zt::bind("组合框11", &In::reply),
+       zt::bind("组合框12", &In::order), zt::bind("编辑框17", &In::count), zt::bind("编辑框18", &In::var),
+       zt::bind("编辑框19", &In::pageId)},
+      [](const In& in, Reply<In>& r) { r.quietPublish(guestbookLoop(in)); });
 }
 
 Handler composeAd() {
   using In = AdInputs;
-  return composer<In>({bind("编辑框20", &In::taid), bind("组合框14", &In::type), bind("编辑框21", &In::count),
-                       bind("编辑框22", &In::var)},
+  return composer<In>({zt::bind("编辑框20", &In::taid), zt::bind("组合框14", &In::type),
+                       zt::bind("编辑框21", &In::count), zt::bind("编辑框22", &In::var)},
                       [](const In& in, Reply<In>& r) { r.quietPublish(adLoop(in)); });
 }
 
 struct ThumbnailInputs {
-  QString path;  // 图片路径
+  std::string path;  // 图片路径
 };
 
 Handler composeThumbnail() {
   using In = ThumbnailInputs;
-  return composer<In>({bind("编辑框25", &In::path)}, [](const In& in, Reply<In>& r) { r.publish(thumbnail(in.path)); });
+  return composer<In>({zt::bind("编辑框25", &In::path)},
+                      [](const In& in, Reply<In>& r) { r.publish(thumbnail(in.path)); });
 }
 
-QString snippet(const char* file) { return asset(QStringLiteral(":/assets/other/") + file); }
+const std::string& snippet(std::string_view file) { return asset(concat({":/assets/other/", file})); }
 
 }  // namespace
 

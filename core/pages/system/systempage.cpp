@@ -5,28 +5,28 @@
 namespace zt {
 namespace {
 
-const QString kHomeHead = QStringLiteral(
+const std::string kHomeHead =
     "<title>{$GLOBALS['S']['title']}</title>\r\n"
     "<meta name=\"description\" content=\"{$GLOBALS['S']['description']}\" />\r\n"
-    "<meta name=\"keywords\" content=\"{$GLOBALS['S']['keywords']}\" />");
-const QString kListHead = QStringLiteral(
+    "<meta name=\"keywords\" content=\"{$GLOBALS['S']['keywords']}\" />";
+const std::string kListHead =
     "<title>{$type['title']}-{$GLOBALS['S']['title']}</title>\r\n"
     "<meta name=\"description\" content=\"{$type['description']}-{$GLOBALS['S']['title']}\" />\r\n"
-    "<meta name=\"keywords\" content=\"{$type['keywords']}-{$GLOBALS['S']['title']}\" />");
+    "<meta name=\"keywords\" content=\"{$type['keywords']}-{$GLOBALS['S']['title']}\" />";
 // The content page takes the article's title but the column's description
 // and keywords.
-const QString kContentHead = QStringLiteral(
+const std::string kContentHead =
     "<title>{$article['title']}-{$GLOBALS['S']['title']}</title>\r\n"
     "<meta name=\"description\" content=\"{$type['description']}-{$GLOBALS['S']['title']}\" />\r\n"
-    "<meta name=\"keywords\" content=\"{$type['keywords']}-{$GLOBALS['S']['title']}\" />");
+    "<meta name=\"keywords\" content=\"{$type['keywords']}-{$GLOBALS['S']['title']}\" />";
 
-const QString kTitle = "标题[Title]";
-const QString kKeywords = "关键字[Keywords]";
-const QString kDescription = "描述[Description]";
+const std::string kTitle = "标题[Title]";
+const std::string kKeywords = "关键字[Keywords]";
+const std::string kDescription = "描述[Description]";
 
 // One inner page of "  内容页": its three head tags at the same places.
-Row headTagPage(const QString& caption, const QString& title, const QString& keywords, const QString& description,
-                const QString& record, const QString& suffix) {
+Row headTagPage(const std::string& caption, const std::string& title, const std::string& keywords,
+                const std::string& description, const std::string& record, const std::string& suffix) {
   // clang-format off: the table reads as the window description, a row a control
   return tabPage(caption,
                  {
@@ -37,7 +37,7 @@ Row headTagPage(const QString& caption, const QString& title, const QString& key
   // clang-format on
 }
 
-const QString kSiteSuffix = "-{$GLOBALS['S']['title']}";
+const std::string kSiteSuffix = "-{$GLOBALS['S']['title']}";
 
 }  // namespace
 
