@@ -17,6 +17,10 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
+# -O2 as the Linux build has it: at -O3 GCC 12 warns of overlapping copies
+# that std::string's inlined code never makes.
+set(CMAKE_CXX_FLAGS_RELEASE "-O2 -DNDEBUG" CACHE STRING "Flags for Release builds")
+
 # One program with nothing beside it: libstdc++, libgcc and winpthreads are
 # linked in, so it imports only the system's DLLs.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")

@@ -35,6 +35,21 @@ run() {  # run PROGRAM STDIN ARGS... > the three results in $work/run.*
   esac
   timeout 120 "${runner[@]}" "$program" "$@" <"$input" >"$work/run.out" 2>"$work/run.err"
   echo $? >"$work/run.code"
+  # Wine shows the Linux tree as drive Z:, and the language server's links
+  # to files there say so; the rest of each message must be the same.
+  if [[ $program == *.exe && " $* " == *" --lsp "* ]]; then
+    python3 - "$work/run.out" <<'EOF'
+import re, sys
+data = open(sys.argv[1], 'rb').read()
+out, at = b'', 0
+for m in re.finditer(rb'Content-Length: (\d+)\r\n\r\n', data):
+    if m.start() < at: continue
+    body = data[m.end():m.end() + int(m.group(1))].replace(b'"file:///Z:/', b'"file:///')
+    out += b'Content-Length: %d\r\n\r\n' % len(body) + body
+    at = m.end() + int(m.group(1))
+open(sys.argv[1], 'wb').write(out + data[at:])
+EOF
+  fi
   # The help names the program as it was started, which differs by platform.
   if [ "$(head -c 7 "$work/run.out")" = "Usage: " ]; then
     sed -i -E '1s/^Usage: .* \[options\]/Usage: zorvan-tags [options]/' "$work/run.out"

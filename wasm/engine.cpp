@@ -42,7 +42,8 @@ std::string generate(const std::string& name, const std::string& inputsJson, boo
   if (!g) return refusal("Unknown generator: " + name);
   const zt::PageSpec& page = zt::pages()[size_t(g->page)];
   zt::PageValues values(page);
-  const json inputs = json::parse(inputsJson, nullptr, false);
+  // Set in the order given, as --set options are: the first refusal is the one told.
+  const nlohmann::ordered_json inputs = nlohmann::ordered_json::parse(inputsJson, nullptr, false);
   if (!inputs.is_object()) return refusal("The inputs are no object of names and values");
   for (const auto& [input, value] : inputs.items()) {
     const zt::Row* row = zt::findRow(page, input);
