@@ -33,7 +33,7 @@ run() {  # run PROGRAM STDIN ARGS... > the three results in $work/run.*
     *.exe) runner=(wine) ;;
     *.js) runner=(node) ;;
   esac
-  timeout 120 "${runner[@]}" "$program" "$@" <"$input" >"$work/run.out" 2>"$work/run.err"
+  timeout 120 env "${environment[@]}" "${runner[@]}" "$program" "$@" <"$input" >"$work/run.out" 2>"$work/run.err"
   echo $? >"$work/run.code"
   # Wine shows the Linux tree as drive Z:, and the language server's links
   # to files there say so; the rest of each message must be the same.
@@ -57,6 +57,7 @@ EOF
 }
 
 commands=0 differences=0
+environment=()  # variables set for the programs
 compare() {  # compare STDIN ARGS...: every program against the first
   local input=$1 i what
   shift
@@ -133,6 +134,11 @@ compare /dev/null --print 单选框35 -- --set
 # each file by itself, each file on standard input, paths written loosely.
 tree=tests/cross-tree
 for format in text json github; do compare /dev/null --check --format "$format" "$tree"; done
+# Under GitHub Actions the format is github unless asked for.
+environment=(GITHUB_ACTIONS=true)
+compare /dev/null --check "$tree"
+compare /dev/null --check --format text "$tree/A.html"
+environment=()
 compare /dev/null --check --enable unknown-field,unknown-variable --format json "$tree"
 compare /dev/null --check --ignore unclosed-block --ignore unknown-table,encoding "$tree"
 compare /dev/null --check --root "$tree" "$tree/目录 with space" "$tree/列表/混合.HTML"

@@ -24,6 +24,12 @@ inline QStringList runner() { return qEnvironmentVariable("ZORVAN_TAGS_RUNNER").
 // what only Linux gives (a FIFO, /dev/full, /proc) is then not there to try.
 inline bool throughRunner() { return !runner().isEmpty(); }
 
+// Which build it is: a Windows program (run under Wine here, where the
+// Linux tree is drive Z: and links and devices are Wine's), or the
+// WebAssembly one (run by Node).
+inline bool windowsProgram() { return program().endsWith(QStringLiteral(".exe")); }
+inline bool nodeProgram() { return program().endsWith(QStringLiteral(".js")); }
+
 // The whole command: the runner's words, the program, then args.
 inline QStringList command(const QStringList& args = {}) { return runner() + QStringList{program()} + args; }
 
