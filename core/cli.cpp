@@ -296,30 +296,6 @@ int run(const Strings& args, std::string& out, std::string& err, const std::func
   return 0;
 }
 
-// Standard input's bytes, no more than the limit and a byte: past it the
-// input is reported, not held. False, with the reason, when reading fails.
-bool readStandardInput(std::string& bytes, std::string& why) {
-  constexpr std::size_t kPiece = std::size_t(1) << 20;
-  const std::size_t most = std::size_t(tpl::kMaxTemplateBytes) + 1;
-  bytes.clear();
-  while (bytes.size() < most) {
-    const std::size_t had = bytes.size();
-    bytes.resize(had + std::min(kPiece, most - had));
-    errno = 0;
-    const std::size_t got = std::fread(bytes.data() + had, 1, bytes.size() - had, stdin);
-    bytes.resize(had + got);
-    if (got > 0) continue;
-    if (std::ferror(stdin)) {
-      const int error = errno;
-      why = error ? std::strerror(error) : "standard input cannot be read";
-      bytes.clear();
-      return false;
-    }
-    break;
-  }
-  return true;
-}
-
 }  // namespace
 
 int runCommandLine(const Strings& args, std::string& out, std::string& err,
@@ -337,7 +313,7 @@ int runCommandLine(int argc, const char* const* argv, std::string& out, std::str
   const size_t errBefore = err.size();
   int code = runCommandLine(args, out, err, [&unread] {
     std::string bytes;
-    readStandardInput(bytes, unread);
+    if (!tpl::readTemplate(stdin, bytes, unread) && unread.empty()) unread = "standard input cannot be read";
     return bytes;
   });
   // Standard input that cannot be read (closed, a folder) is refused as a

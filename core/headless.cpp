@@ -52,7 +52,7 @@ std::optional<std::string> PageValues::set(const Row& input, const std::string& 
         return fill("%1 takes only the digits 0-9 and '-'", {input.name});
       // Counted as the field would hold it: lower case can lengthen a text.
       std::string held = (input.flags & kLower) ? lowerCased(value) : value;
-      const std::ptrdiff_t length = utf16Length(held);
+      const std::ptrdiff_t length = characterCount(held);
       if (!(input.flags & kMultiLine) && !fitsField(length))
         return fill("%1 takes at most %2 characters, not %3",
                     {input.name, std::to_string(kFieldLimit), std::to_string(length)});

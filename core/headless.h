@@ -25,7 +25,7 @@ class PageValues final : public InputValues {
 
   // Sets an input the way a user could: an edit box's text (letters turn
   // lower case where the box does that; a one-line box takes at most
-  // kFieldLimit UTF-16 units, as the window's box counts), 0 or 1 for a
+  // kFieldLimit characters, as the window's box counts), 0 or 1 for a
   // check box, a list item's index or exact caption for a drop-down list.
   // Returns why the value was refused, or nothing.
   std::optional<std::string> set(const Row& input, const std::string& value);

@@ -27,8 +27,8 @@ class InputValues {
  public:
   virtual ~InputValues() = default;
   virtual std::string text(const std::string& name) const = 0;  // edit box text
-  virtual int choice(const std::string& name) const = 0;    // drop-down list index
-  virtual bool checked(const std::string& name) const = 0;  // check box state
+  virtual int choice(const std::string& name) const = 0;        // drop-down list index
+  virtual bool checked(const std::string& name) const = 0;      // check box state
 };
 
 // What a handler takes from an input: an edit box's text, a drop-down
@@ -62,7 +62,7 @@ struct TabTurn {
 struct Handler {
   Publishes kind = Publishes::Nothing;
   std::vector<InputUse> reads;  // the inputs it reads, from its bindings
-  std::string storage;              // stored texts: the storage box the text stands in
+  std::string storage;          // stored texts: the storage box the text stands in
   std::function<void(Ctx&)> run;
   TabTurn turn;  // the tab control it turns, if any
   explicit operator bool() const { return bool(run); }
@@ -90,11 +90,11 @@ struct Row {
   Kind kind;
   std::string name;
   std::string caption;  // caption; initial text of an edit box; resource of a picture
-  Rect place;      // x, y, w, h relative to the parent
+  Rect place;           // x, y, w, h relative to the parent
   unsigned flags = kPlain;
-  Strings items;  // drop-down list items
-  int initial = 0;    // list index, check state (0/1), current tab page
-  Handler onClick;    // radio buttons and buttons
+  Strings items;    // drop-down list items
+  int initial = 0;  // list index, check state (0/1), current tab page
+  Handler onClick;  // radio buttons and buttons
   std::vector<Row> children;
 };
 
@@ -111,10 +111,10 @@ Row tabPage(std::string caption, std::vector<Row> children);
 Row picture(std::string name, Rect place, std::string resource);
 
 // What a radio button or button does.
-Handler fixed(std::string text);                                     // publishes a constant text
-Handler stored(std::string storageBox, std::string text);                // publishes a storage box's stored text
+Handler fixed(std::string text);                                             // publishes a constant text
+Handler stored(std::string storageBox, std::string text);                    // publishes a storage box's stored text
 Handler wrapped(std::string varBox, std::string before, std::string after);  // publishes loopField of varBox
-Handler field(std::string varBox, std::string tail);                     // wrapped(varBox, "{$", tail)
+Handler field(std::string varBox, std::string tail);                         // wrapped(varBox, "{$", tail)
 // Does what h does, then turns the tab control tabs to page index.
 Handler thenTurn(Handler h, std::string tabs, int index);
 // A button that does something other than publish (opens a window, writes

@@ -87,7 +87,8 @@ bool writeWhole(const std::string& path, const std::string& bytes, std::string* 
   const fs::path target = finalTarget(pathFromUtf8(path), ec);
   const fs::file_status existing = fs::status(target, ec);
   const bool exists = fs::exists(existing);
-  if (fs::is_directory(existing)) return fail("the path names a folder");
+  // The reason in the words the system gives for the same refusal (EISDIR).
+  if (fs::is_directory(existing)) return fail(std::error_code(EISDIR, std::generic_category()).message());
   if (exists && !writable(target)) return fail("the existing file is not writable");
 
   // The temporary file beside the target, so that the rename stays on one

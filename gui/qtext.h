@@ -3,6 +3,7 @@
 // (QString, UTF-16): the window and the tests convert here and nowhere else.
 #include <QRect>
 #include <QString>
+#include <QStringDecoder>
 #include <QStringList>
 #include <QStringView>
 #include <string>

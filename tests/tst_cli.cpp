@@ -6,6 +6,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <cerrno>
@@ -19,6 +20,7 @@
 #include "core/inputrules.h"
 #include "core/pagetable.h"
 #include "core/platform.h"
+#include "core/template/checker.h"
 #include "gui/qtext.h"
 
 namespace {
@@ -71,6 +73,9 @@ class TestCli : public QObject {
     QTest::newRow("value at the field limit")
         << QStringList{"--print", "单选框35", "--set", "编辑框8=" + QString(zt::kFieldLimit, u'a')}
         << ("{$" + QByteArray(zt::kFieldLimit, 'a') + "['title']}");
+    QTest::newRow("emoji at the field limit")
+        << QStringList{"--print", "单选框35", "--set", "编辑框8=" + QString(zt::kFieldLimit, u'x').replace(u'x', QStringLiteral("\U0001F600"))}
+        << ("{$" + QString(zt::kFieldLimit, u'x').replace(u'x', QStringLiteral("\U0001F600")).toUtf8() + "['title']}");
     QTest::newRow("input of the page not read") << QStringList{"--print", "单选框35", "--set", "编辑框3=4"}
                                                 << QByteArray("{$v['title']}");
     // clang-format on
@@ -109,6 +114,10 @@ class TestCli : public QObject {
     QTest::newRow("past the limit once lower-cased")
         << QStringList{"--print", "按钮3", "--set", "编辑框2=" + QString(2049, u'İ')} << 2
         << "编辑框2 takes at most 4096 characters, not 4098";
+    // Counted in characters, as the window's box counts them: an emoji is one.
+    QTest::newRow("characters past U+FFFF past the limit")
+        << QStringList{"--print", "单选框35", "--set", "编辑框8=" + QString(zt::kFieldLimit + 1, u'x').replace(u'x', QStringLiteral("\U0001F600"))}
+        << 2 << "编辑框8 takes at most 4096 characters, not 4097";
     QTest::newRow("read-only box") << QStringList{"--print", "按钮17", "--set", "编辑框40=x"} << 2 << "编辑框40 is read-only";
     QTest::newRow("set without =") << QStringList{"--print", "单选框35", "--set", "编辑框8"} << 2 << "--set wants INPUT=VALUE";
     QTest::newRow("unknown option") << QStringList{"--prnt", "单选框35"} << 2 << "Unknown option 'prnt'";
@@ -337,6 +346,11 @@ class TestCli : public QObject {
     QVERIFY(h.out.contains("--lf"));
     QVERIFY(h.out.contains("Exit codes"));
     QVERIFY(h.out.simplified().contains("Set twice, the last value counts."));  // wrapped
+    // Every check's line: its name, a blank, its severity, even for a name
+    // as long as its column.
+    for (const zt::tpl::CheckInfo& c : zt::tpl::checks())
+      QVERIFY2(QRegularExpression(QStringLiteral("\\n  %1 +(error|warning) ").arg(c.name)).match(h.out).hasMatch(),
+               c.name);
     const Run v = cli({"--version"});
     QCOMPARE(v.code, 0);
     QVERIFY(v.out.startsWith("zorvan-tags 1."));

@@ -265,7 +265,8 @@ class TestEffects : public QObject {
     Window t;
     t.publish("old text");
     const auto seen = t.warned([&] { t.click("按钮19"); });
-    expectRefusal(seen, downloads + "/banner.zip", "Filename refers to a directory");
+    expectRefusal(seen, downloads + "/banner.zip",
+                  QString::fromStdString(std::error_code(EISDIR, std::generic_category()).message()));
     QVERIFY(QFileInfo(downloads + "/banner.zip/keep").isDir());
     QCOMPARE(QDir(downloads).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
              QStringList{"banner.zip"});

@@ -697,7 +697,7 @@ class TestLsp : public QObject {
   // counted from marks, with characters of one to four bytes, a pair in
   // UTF-16, and every kind of break.
   void positionsInEveryEncoding_data() {
-    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("sample");
     QTest::newRow("short lines") << QStringLiteral("a中\U0001F600b\r\nx\ré\r\r\n\U0001F600\n");
     QString longLine;
     for (int i = 0; i < 300; ++i) longLine += QStringLiteral("ab中\U0001F600 é");
@@ -705,8 +705,8 @@ class TestLsp : public QObject {
     QTest::newRow("empty") << QString();
   }
   void positionsInEveryEncoding() {
-    QFETCH(QString, text);
-    const Document d("untitled:x", text.toStdString(), 1);
+    QFETCH(QString, sample);
+    const Document d("untitled:x", sample.toStdString(), 1);
     // The places the characters start (and the end), in bytes, UTF-16 units
     // and characters from their line's start.
     struct Place {
@@ -716,7 +716,7 @@ class TestLsp : public QObject {
     std::vector<Place> places;
     int line = 0, utf8 = 0, utf16 = 0, utf32 = 0;
     std::ptrdiff_t offset = 0;
-    const QList<uint> chars = text.toUcs4();
+    const QList<uint> chars = sample.toUcs4();
     for (qsizetype i = 0; i <= chars.size(); ++i) {
       places.push_back({offset, line, utf8, utf16, utf32});
       if (i == chars.size()) break;
@@ -800,6 +800,23 @@ class TestLsp : public QObject {
     QVERIFY2(answer.contains(holds), answer.left(300).constData());
   }
 
+  // A request whose id is null, with a cancellation in the same breath: it
+  // is answered, and the request the cancellation names is cancelled.
+  void nullIdBesideACancellation() {
+    LanguageServer s;
+    s.handle(message({{"jsonrpc", "2.0"}, {"id", 1}, {"method", "initialize"}, {"params", QJsonObject{}}}));
+    const std::vector<Frame> frames{
+        {message({{"jsonrpc", "2.0"}, {"id", QJsonValue::Null}, {"method", "textDocument/nothing"}}), {}},
+        {message({{"jsonrpc", "2.0"}, {"id", 5}, {"method", "shutdown"}}), {}},
+        {message({{"jsonrpc", "2.0"}, {"method", "$/cancelRequest"}, {"params", QJsonObject{{"id", 5}}}}), {}}};
+    const std::vector<std::string> out = s.handle(frames);
+    QCOMPARE(out.size(), size_t(2));
+    QCOMPARE(parsed(out[0])["id"], QJsonValue(QJsonValue::Null));
+    QCOMPARE(errorCode(parsed(out[0])), int(kMethodNotFound));
+    QCOMPARE(parsed(out[1])["id"].toInt(), 5);
+    QCOMPARE(errorCode(parsed(out[1])), int(kRequestCancelled));
+  }
+
   // A half of a pair sent alone is one character, as the client counts it:
   // the places after it stay where the client has them.
   void halfAPairIsOneCharacter_data() {
@@ -835,7 +852,7 @@ class TestLsp : public QObject {
   // past U+FFFF (after {loop  an attribute's name is offered only in place
   // of a word that starts after a blank).
   void wordsEndWhereLettersEnd_data() {
-    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("sample");
     QTest::addColumn<int>("from");      // where the items' edits start, in UTF-16 units
     QTest::addColumn<QString>("word");  // what the client matches the generators' items by, if any
     QTest::newRow("after a Chinese comma") << QStringLiteral("中文，文章标题") << 3 << QStringLiteral("文章标题");
@@ -844,19 +861,20 @@ class TestLsp : public QObject {
     QTest::newRow("a letter past U+FFFF") << QStringLiteral("{loop \U00020000") << 6 << QString();
   }
   void wordsEndWhereLettersEnd() {
-    QFETCH(QString, text);
+    QFETCH(QString, sample);
     QFETCH(int, from);
     QFETCH(QString, word);
     LanguageServer s;
     s.handle(message({{"jsonrpc", "2.0"}, {"id", 1}, {"method", "initialize"}, {"params", QJsonObject{}}}));
-    s.handle(message({{"jsonrpc", "2.0"},
-                      {"method", "textDocument/didOpen"},
-                      {"params", QJsonObject{{"textDocument", QJsonObject{{"uri", "untitled:x"}, {"text", text}}}}}}));
-    const auto out = s.handle(
+    s.handle(
         message({{"jsonrpc", "2.0"},
-                 {"id", 2},
-                 {"method", "textDocument/completion"},
-                 {"params", QJsonObject{{"textDocument", doc("untitled:x")}, {"position", at(0, int(text.size()))}}}}));
+                 {"method", "textDocument/didOpen"},
+                 {"params", QJsonObject{{"textDocument", QJsonObject{{"uri", "untitled:x"}, {"text", sample}}}}}}));
+    const auto out = s.handle(message(
+        {{"jsonrpc", "2.0"},
+         {"id", 2},
+         {"method", "textDocument/completion"},
+         {"params", QJsonObject{{"textDocument", doc("untitled:x")}, {"position", at(0, int(sample.size()))}}}}));
     const QJsonObject answered = parsed(out.back());
     const QJsonArray items = answered["result"]["items"].toArray();
     QVERIFY(!items.isEmpty());
@@ -872,7 +890,7 @@ class TestLsp : public QObject {
   // are no UTF-8; the folder a document is in, its . and .. resolved.
   void uris_data() {
     QTest::addColumn<QString>("path");
-    QTest::addColumn<QString>("uri");
+    QTest::addColumn<QString>("address");
     QTest::newRow("blank and Chinese") << QStringLiteral("/a b/模板/x.html") << QStringLiteral("file:///a%20b/x.html");
     QTest::newRow("what a URI encodes") << QStringLiteral("/a/#%?\\\"<>^`{|}\x7f/x")
                                         << QStringLiteral("file:///a/%23%25/x");
@@ -887,11 +905,11 @@ class TestLsp : public QObject {
   }
   void uris() {
     QFETCH(QString, path);
-    QFETCH(QString, uri);
+    QFETCH(QString, address);
     QCOMPARE(qs(fileUri(path.toStdString())), QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded));
-    const QUrl url(uri);
-    QCOMPARE(qs(localFile(uri.toStdString())), url.isLocalFile() ? url.toLocalFile() : QString());
-    const Document d(uri.toStdString(), {}, 1);
+    const QUrl url(address);
+    QCOMPARE(qs(localFile(address.toStdString())), url.isLocalFile() ? url.toLocalFile() : QString());
+    const Document d(address.toStdString(), {}, 1);
     QCOMPARE(qs(d.folder()), url.isLocalFile() && !url.toLocalFile().isEmpty()
                                  ? QFileInfo(url.toLocalFile()).absolutePath()
                                  : QString());

@@ -226,6 +226,27 @@ class TestTemplate : public QObject {
     QCOMPARE(found(text, o), expected);
   }
 
+  // A foreach goes over the name before its first character that is no
+  // letter, number or _: full-width punctuation after it is no part of it.
+  void foreachSourceEndsAtPunctuation_data() {
+    QTest::addColumn<QString>("after");
+    QTest::newRow("full stop") << QStringLiteral("。");
+    QTest::newRow("comma") << QStringLiteral("，");
+    QTest::newRow("ideographic space") << QStringLiteral("\u3000");
+  }
+  void foreachSourceEndsAtPunctuation() {
+    QFETCH(QString, after);
+    tpl::CheckOptions o;
+    o.enable = {"unknown-field"};
+    for (const char* field : {"user", "title", "nosuchfield"}) {
+      const QString body = QStringLiteral(" as $v}{$v['%1']}{/foreach}").arg(field);
+      // The same findings, a column further on.
+      QStringList expected = found("{foreach $lists" + body, o);
+      for (QString& f : expected) f.replace(QStringLiteral("@1:28"), QStringLiteral("@1:29"));
+      QCOMPARE(found("{foreach $lists" + after + body, o), expected);
+    }
+  }
+
   // An include resolves inside the template root only: the root given, or
   // the document's own folder without one.
   void includesStayInsideTheRoot_data() {

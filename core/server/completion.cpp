@@ -6,8 +6,8 @@
 #include <system_error>
 
 #include "core/headless.h"
+#include "core/letters.h"
 #include "core/platform.h"
-#include "core/server/letters.h"
 #include "core/text.h"
 
 namespace zt::lsp {

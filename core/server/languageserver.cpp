@@ -293,10 +293,12 @@ void writeFinding(JsonText& j, const Document& d, Encoding e, const Finding& f) 
   j.key("severity").number(f.severity == Severity::Error ? 1 : 2).key("source").string("zorvan-tags").endObject();
 }
 
+// What a request is known by for $/cancelRequest: a string as it is, any
+// number by its value (2 and 2.0 alike); a null id counts as 0.
 std::string idKey(const Json& id) {
   if (id.is_string()) return "s:" + id.get<std::string>();
   char digits[40];
-  std::snprintf(digits, sizeof digits, "%.17g", id.get<double>());
+  std::snprintf(digits, sizeof digits, "%.17g", id.is_number() ? id.get<double>() : 0.0);
   return std::string("n:") + digits;
 }
 

@@ -128,8 +128,10 @@ std::string padded(std::string_view text, size_t width) {
 std::string checkList() {
   std::string text;
   for (const CheckInfo& c : checks())
-    text += concat({"  ", padded(c.name, 20), padded(severityName(c.severity), 8), " ", c.about,
-                    c.byDefault ? "" : " (off unless --enable)", "\n"});
+    // A name as long as its column still gets a blank before the severity.
+    text +=
+        concat({"  ", padded(c.name, 20), std::string_view(c.name).size() >= 20 ? " " : "",
+                padded(severityName(c.severity), 8), " ", c.about, c.byDefault ? "" : " (off unless --enable)", "\n"});
   return text;
 }
 

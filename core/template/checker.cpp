@@ -5,6 +5,7 @@
 #include <optional>
 #include <unordered_map>
 
+#include "core/letters.h"
 #include "core/template/vocabulary.h"
 #include "core/text.h"
 
@@ -346,8 +347,8 @@ class Checker {
     closeBlock(target);
   }
 
-  // Whether the character at text[at] may stand in a source's name: an
-  // ASCII letter, digit or _, or a character past ASCII that is no blank.
+  // Whether the character at text[at] may stand in a source's name: a
+  // letter, a number or _ (so that $lists， ends before the full-width comma).
   static bool isSourceChar(std::string_view text, std::ptrdiff_t& at) {
     const char c = text[size_t(at)];
     if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_') {
@@ -355,7 +356,7 @@ class Checker {
       return true;
     }
     if ((unsigned char)c < 0x80) return false;
-    return !zt::isBlank(nextChar(text, at));
+    return zt::isLetterOrNumber(nextChar(text, at));
   }
 
   std::string_view foreachSource(const Tag& t) const {

@@ -1,13 +1,14 @@
 #pragma once
-// Which characters make words where completion looks for the word at the
-// cursor: letters and numbers (Unicode's general categories L and N) and _.
+// Which characters make words: where completion looks for the word at the
+// cursor, and the name a {foreach} goes over: letters and numbers (Unicode's
+// general categories L and N).
 // The ranges past ASCII are Unicode 14's, as the program's word rules have
 // always counted them (Qt 6.4's QChar::isLetterOrNumber over every code
 // point, written out once as ranges).
 #include <algorithm>
 #include <iterator>
 
-namespace zt::lsp {
+namespace zt {
 
 inline bool isLetterOrNumber(char32_t c) {
   if (c < 0x80) return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
@@ -164,4 +165,4 @@ inline bool isLetterOrNumber(char32_t c) {
   return after != std::begin(kRanges) && c <= (after - 1)[0][1];
 }
 
-}  // namespace zt::lsp
+}  // namespace zt
