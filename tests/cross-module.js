@@ -76,6 +76,10 @@ async function main() {
     const lf = run(['--print', g.name, '--lf']);
     if (lf.code == 0) expect(Buffer.from(engine.generate(g.name, {}, {lf: true}).text).equals(lf.out), `${g.name} with lf`);
   }
+  // An input given as undefined or null keeps the value it starts with.
+  const reads = generators.find((g) => g.inputs);
+  const unset = Object.fromEntries(reads.inputs.map((i, n) => [i.name, n % 2 ? null : undefined]));
+  expect(util.isDeepStrictEqual(engine.generate(reads.name, unset), engine.generate(reads.name)), 'undefined and null leave inputs as they start');
   let refused = '';
   try {
     engine.generate('nope');

@@ -1,11 +1,15 @@
 // The module's functions as JavaScript values (engine.cpp answers in JSON
-// texts). After `const engine = await createZorvanEngine();`:
+// texts). After `const engine = await createZorvanEngine();` (the .wasm is
+// looked for beside this script, in a web worker beside the worker's own
+// script; where it lies elsewhere, say where:
+// createZorvanEngine({locateFile: (name) => '/lib/' + name})):
 //   engine.generators()
 //       every generator, as zorvan-tags --list --json lists them;
 //   engine.generate(name, inputs = {}, {lf} = {})
 //       what generator name publishes, its inputs set first ({input: value}:
 //       a text, true/false for a check box, an index or an item's caption for
-//       a drop-down list): {text, copied, status, warnings: [{message, input}]};
+//       a drop-down list; undefined or null leaves an input as it starts):
+//       {text, copied, status, warnings: [{message, input}]};
 //   engine.check(template, {file, root, ignore, enable} = {})
 //       the findings in a template (a string, or the bytes of a file as a
 //       Uint8Array, read as UTF-8 or else GBK), as zorvan-tags --check
@@ -42,6 +46,7 @@ Module['generate'] = function(name, inputs, options) {
   // Plain loops: Emscripten's minifier mangles destructuring.
   Object.keys(inputs).forEach(function(input) {
     var value = inputs[input];
+    if (value === undefined || value === null) return;
     values[zorvanWellFormed(input)] = typeof value == 'boolean' ? (value ? '1' : '0') : zorvanWellFormed(value);
   });
   var lf = !!(options && options.lf);
