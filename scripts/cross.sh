@@ -17,7 +17,7 @@ readonly WINDOWS_DLLS="kernel32 msvcrt ucrtbase advapi32 user32 shell32 ws2_32 b
 
 cross_windows() {
   install_missing cmake ninja-build g++-mingw-w64-x86-64-posix nlohmann-json3-dev wine wine64
-  cmake -S . -B build-windows -G Ninja -DCMAKE_BUILD_TYPE=Release -DZORVAN_ENGINE_ONLY=ON \
+  cmake --no-warn-unused-cli -S . -B build-windows -G Ninja -DCMAKE_BUILD_TYPE=Release -DZORVAN_ENGINE_ONLY=ON \
     -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake >/dev/null
   cmake --build build-windows --target zorvan-tags
   local dll bad=()
@@ -41,7 +41,7 @@ cross_windows() {
 
 cross_wasm() {
   install_missing cmake ninja-build emscripten nlohmann-json3-dev $(command -v node >/dev/null || echo nodejs)
-  cmake -S . -B build-wasm -G Ninja -DCMAKE_BUILD_TYPE=Release -DZORVAN_ENGINE_ONLY=ON \
+  cmake --no-warn-unused-cli -S . -B build-wasm -G Ninja -DCMAKE_BUILD_TYPE=Release -DZORVAN_ENGINE_ONLY=ON \
     -DCMAKE_TOOLCHAIN_FILE=cmake/wasm.cmake >/dev/null
   cmake --build build-wasm --target zorvan-tags zorvan-engine
 }
