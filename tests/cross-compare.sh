@@ -5,7 +5,7 @@
 # window starts with and over others taken from --list --json, the listings,
 # refusals, --check over tests/cross-tree (faults, GBK, Chinese names, every
 # kind of line break) in each format, from files and from standard input,
-# and a language server session. With build-wasm/zorvan-engine.js there, the
+# and language server sessions. With build-wasm/zorvan-engine.js there, the
 # module for JavaScript is compared with the first build too
 # (tests/cross-module.js).
 # Usage: cross-compare.sh [PROGRAM...]
