@@ -15,6 +15,6 @@ while IFS= read -r -d '' f; do
     printf '%s\n' "$changes" | sed -n '3,12p' | sed 's/^/    /'
     faults=$((faults + 1))
   fi
-done < <(find app core gui tests tools bench fuzz -type f \( -name '*.cpp' -o -name '*.h' \) -print0 2>/dev/null | sort -z)
+done < <(find app core gui tests tools bench fuzz wasm -type f \( -name '*.cpp' -o -name '*.h' \) -print0 2>/dev/null | sort -z)
 echo "$files files checked with $(clang-format --version | head -1), $faults not formatted"
 [ "$files" -gt 0 ] && [ "$faults" -eq 0 ]

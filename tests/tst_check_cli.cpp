@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "tests/program.h"
+
 namespace {
 
 struct Run {
@@ -32,7 +34,7 @@ Run check(const QStringList& args, const QString& folder, const QByteArray& inpu
   p.setProcessEnvironment(e);
   p.setWorkingDirectory(folder);
   if (!inputFile.isEmpty()) p.setStandardInputFile(inputFile);
-  p.start(QStringLiteral(ZORVAN_TAGS_EXE), QStringList{"--check"} + args);
+  zt::test::start(p, QStringList{"--check"} + args);
   if (inputFile.isEmpty()) {
     p.write(input);
     p.closeWriteChannel();
@@ -112,6 +114,8 @@ class TestCheckCli : public QObject {
     QFETCH(QStringList, args);
     QFETCH(int, code);
     QFETCH(QByteArray, err);
+    if (zt::test::windowsProgram() && QTest::currentDataTag() == QByteArray("a link to nowhere in a folder"))
+      QSKIP("Wine shows a Linux link as the file it leads to, and hides one that leads nowhere");
     const Run r = check(args, dir.path());
     QCOMPARE(r.code, code);
     QVERIFY2(r.err.startsWith(err), r.err.constData());
@@ -209,6 +213,7 @@ class TestCheckCli : public QObject {
                         big.filePath("page.html").toUtf8() +
                         ":1:1: error: `{/if}` closes no open `{if}` [unmatched-end]\n");
     QVERIFY2(r.err.startsWith("zorvan-tags: 2 errors in 2 of 2 files"), r.err);
+    if (zt::test::windowsProgram()) return;  // Windows has no /dev/zero
     QElapsedTimer clock;
     clock.start();
     r = check({"/dev/zero", "gbk.html"}, dir.path());
@@ -248,11 +253,13 @@ class TestCheckCli : public QObject {
     const QString outside =
         "error: the included file `%1` lies outside the template root; it is not looked up "
         "[include-outside-root]";
-    QCOMPARE(QString::fromUtf8(r.out).split(u'\n'),
-             (QStringList{"t/page.html:2:11: " + outside.arg("../secret.html"),
-                          "t/page.html:3:11: " + outside.arg("/etc/passwd"),
-                          "t/page.html:4:1: error: `{include}` names no file [missing-include]",
-                          "t/page.html:5:11: " + outside.arg("link.html"), ""}));
+    QStringList expected{"t/page.html:2:11: " + outside.arg("../secret.html"),
+                         "t/page.html:3:11: " + outside.arg("/etc/passwd"),
+                         "t/page.html:4:1: error: `{include}` names no file [missing-include]",
+                         "t/page.html:5:11: " + outside.arg("link.html"), ""};
+    // Wine shows a Linux link as the file it leads to: found, not outside.
+    if (zt::test::windowsProgram()) expected.removeAt(3);
+    QCOMPARE(QString::fromUtf8(r.out).split(u'\n'), expected);
     // Standard input's root is --root.
     QCOMPARE(check({"--root", ".", "-"}, site.path(), "{include=\"secret.html\"}{include=\"../x\"}").out,
              "-:1:34: " + outside.arg("../x").toUtf8() + "\n");
@@ -280,6 +287,7 @@ class TestCheckCli : public QObject {
 
   // Every link that leads nowhere is told, not only the first.
   void linksThatLeadNowhere() {
+    if (zt::test::windowsProgram()) QSKIP("Wine hides a Linux link that leads nowhere");
     QTemporaryDir links;
     write(links.filePath("ok.html"), "{/if}");
     QVERIFY(QFile::link(links.filePath("none1.html"), links.filePath("gone1.html")));

@@ -22,6 +22,7 @@
 #include "core/platform.h"
 #include "core/template/checker.h"
 #include "gui/qtext.h"
+#include "tests/program.h"
 
 namespace {
 struct Run {
@@ -445,7 +446,7 @@ class TestCli : public QObject {
     env.remove("WAYLAND_DISPLAY");
     env.insert("QT_QPA_PLATFORM", "");
     p.setProcessEnvironment(env);
-    p.start(ZORVAN_TAGS_EXE, args);
+    zt::test::start(p, args);
     QVERIFY(p.waitForFinished(20000));
     QCOMPARE(p.exitStatus(), QProcess::NormalExit);
     QCOMPARE(p.exitCode(), code);
@@ -489,8 +490,16 @@ class TestCli : public QObject {
     QFETCH(QString, command);
     QFETCH(int, code);
     QFETCH(QByteArray, err);
+    // What the other platforms make of these before the program sees them.
+    const QByteArray row = QTest::currentDataTag();
+    if (zt::test::throughRunner() && row == "a byte 0xFF")
+      QSKIP("Windows and Node hand a program its arguments as Unicode text: a byte that is no UTF-8 cannot reach it");
+    if (zt::test::windowsProgram() && row.startsWith("standard input"))
+      QSKIP("Windows has no /dev/null, and takes no folder and no closed descriptor as standard input");
+    if (zt::test::nodeProgram() && row == "standard input closed")
+      QSKIP("Node opens /dev/null as a standard input that is closed");
     QProcess p;
-    p.start("/bin/sh", {"-c", command, ZORVAN_TAGS_EXE});
+    p.start("/bin/sh", {"-c", QString(command).replace(QStringLiteral("\"$0\""), zt::test::shellCommand())});
     QVERIFY(p.waitForFinished(20000));
     QCOMPARE(p.exitStatus(), QProcess::NormalExit);
     QCOMPARE(p.exitCode(), code);
@@ -504,10 +513,16 @@ class TestCli : public QObject {
   // The usage line names the program as it was called.
   void helpNamesTheProgram() {
     QProcess p;
-    p.start(ZORVAN_TAGS_EXE, {"--help"});
+    zt::test::start(p, {"--help"});
     QVERIFY(p.waitForFinished(20000));
     QCOMPARE(p.exitCode(), 0);
-    QVERIFY(p.readAllStandardOutput().startsWith("Usage: " ZORVAN_TAGS_EXE " [options] [PATH...]\n"));
+    const QString usage = QString::fromUtf8(p.readAllStandardOutput()).section(u'\n', 0, 0);
+    // Through a runner the program has its path as its own platform writes it.
+    if (zt::test::throughRunner())
+      QVERIFY2(usage.startsWith("Usage: ") &&
+                   usage.endsWith(QFileInfo(zt::test::program()).fileName() + " [options] [PATH...]"),
+               qPrintable(usage));
+    else QCOMPARE(usage, "Usage: " + zt::test::program() + " [options] [PATH...]");
   }
 
   // Paths from UTF-8 and back: the name a file gets on disk is the one

@@ -27,6 +27,7 @@ extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #include "core/server/languageserver.h"
 #include "core/server/stdio.h"
 #include "gui/qtext.h"
+#include "tests/program.h"
 
 using namespace zt::lsp;
 using zt::qs;
@@ -47,9 +48,7 @@ QJsonObject parsed(const std::string& answer) {
 class Client {
  public:
   explicit Client(const QStringList& more = {}) {
-    p.setProgram(QStringLiteral(ZORVAN_TAGS_EXE));
-    p.setArguments(QStringList{"--lsp"} + more);
-    p.start();
+    zt::test::start(p, QStringList{"--lsp"} + more);
     if (!p.waitForStarted()) qFatal("zorvan-tags --lsp did not start");
   }
   ~Client() {
@@ -675,8 +674,10 @@ class TestLsp : public QObject {
     QVERIFY(c.answer(4)["result"]["contents"]["value"].toString().startsWith("**站点名称**"));
     // Definition: the included file, an end tag's opening tag.
     c.request(5, "textDocument/definition", {{"textDocument", doc(uri)}, {"position", at(1, 12)}});
-    QCOMPARE(c.answer(5)["result"]["uri"].toString(),
-             QUrl::fromLocalFile(dir.filePath(folder + "/head.html")).toString(QUrl::FullyEncoded));
+    QString head = QUrl::fromLocalFile(dir.filePath(folder + "/head.html")).toString(QUrl::FullyEncoded);
+    // Wine shows the Linux tree as drive Z:.
+    if (zt::test::windowsProgram()) head.replace(QStringLiteral("file:///"), QStringLiteral("file:///Z:/"));
+    QCOMPARE(c.answer(5)["result"]["uri"].toString(), head);
     c.request(6, "textDocument/definition", {{"textDocument", doc(uri)}, {"position", at(5, 2)}});
     QCOMPARE(c.answer(6)["result"]["range"]["start"].toObject(), at(2, 0));
     // The blocks as an outline and as folds.
