@@ -108,7 +108,9 @@ void check(std::string_view text) {
       fail("located elsewhere than positionOf", a.findings[i].span.begin, a.findings[i].span.end, size);
   }
   // The language server's UTF-8 columns, counted from marks, are the bytes
-  // from the line's start, at the starts of characters some way apart.
+  // from the line's start, at the starts of characters some way apart. Its
+  // documents come through JSON, so they are always valid UTF-8.
+  if (!isValidUtf8(text)) return;
   const lsp::Document d("untitled:f", std::string(text), 1);
   for (std::ptrdiff_t at = 0, next = 0; at <= size; at += charLength(text, at)) {
     if (at < next && at < size) continue;
