@@ -5,15 +5,17 @@
 # copy, editors/nvim/zorvan-tags.lua, as its configuration. Every folder
 # Neovim reads or writes is a temporary one.
 # Usage: nvim-check.sh PROJECT_DIR PROGRAM
+# ZORVAN_TAGS_PROGRAM and ZORVAN_TAGS_RUNNER (node), when set, name another
+# build's program for the client's test, as for the other process tests.
 set -uo pipefail
 project=$(realpath "$1")
-program=$(realpath "$2")
+program=$(realpath "${ZORVAN_TAGS_PROGRAM:-$2}")
 if ! command -v nvim >/dev/null; then
   echo "nvim is missing: install Debian's neovim (scripts/test.sh does)"; exit 1
 fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-export LANG=C.UTF-8 ZT_EXE=$program
+export LANG=C.UTF-8 ZT_EXE=$program ZT_RUNNER=${ZORVAN_TAGS_RUNNER:-}
 
 # Runs Neovim on a fresh home and folder: NAME, then Neovim's arguments.
 # The Lua script writes its checks to ZT_VERDICT, the last line PASS or FAIL.
@@ -49,6 +51,8 @@ status=0
 prepare=(true)
 run client --clean -c "luafile $project/tests/nvim/lsp-test.lua" || status=1
 
+# The user's setup finds the program on PATH: the Linux build's alone.
+[ -n "${ZORVAN_TAGS_RUNNER:-}" ] && exit $status
 # The user's setup finds the program on PATH.
 site_files() {
   printf '%s\n' '<ul>' '{loop table="article" as="art"}' "<li>{\$art['title']}</li>" '{/loop}' \

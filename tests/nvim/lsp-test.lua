@@ -8,6 +8,14 @@
 -- ZT_VERDICT (a file: one line per check, then PASS or FAIL).
 
 local exe = assert(os.getenv('ZT_EXE'), 'ZT_EXE')
+-- ZT_RUNNER, when set, starts the program (node for the WebAssembly build).
+local runner = os.getenv('ZT_RUNNER')
+local function server_cmd()
+  if runner and runner ~= '' then
+    return { runner, exe, '--lsp' }
+  end
+  return { exe, '--lsp' }
+end
 local work = assert(os.getenv('ZT_WORK'), 'ZT_WORK')
 local verdict = assert(os.getenv('ZT_VERDICT'), 'ZT_VERDICT')
 local TIMEOUT = 15000 -- ms for any one answer; the first completion makes every generator's text
@@ -36,7 +44,18 @@ local function write_file(path, lines)
   f:close()
 end
 
+-- Under Wine the Windows program sees this machine's files on drive Z:, and
+-- names them so: file:///Z:/tmp/… is /tmp/… here.
+local function local_name(name)
+  if runner == 'wine' and name then
+    -- Neovim reads a URI with a drive letter as a Windows name: Z:\tmp\….
+    return (name:gsub('^/?[Zz]:', ''):gsub('\\', '/'))
+  end
+  return name
+end
+
 local function same_file(a, b)
+  a, b = local_name(a), local_name(b)
   return a ~= nil and b ~= nil and vim.loop.fs_realpath(a) == vim.loop.fs_realpath(b)
 end
 
@@ -74,7 +93,7 @@ local function run()
   local changes = {}
   local client_id = vim.lsp.start_client({
     name = 'zorvan-tags',
-    cmd = { exe, '--lsp' },
+    cmd = server_cmd(),
     root_dir = work,
     flags = { debounce_text_changes = 0 },
     handlers = {
@@ -248,7 +267,7 @@ local function run()
   local null_exit = nil
   local other = vim.lsp.get_client_by_id(vim.lsp.start_client({
     name = 'zorvan-tags-null-params',
-    cmd = { exe, '--lsp' },
+    cmd = server_cmd(),
     root_dir = work,
     on_exit = function(code, signal)
       null_exit = { code = code, signal = signal }
