@@ -24,50 +24,12 @@ void note(const std::string& text) {
   std::fflush(stderr);
 }
 
-// text as a JSON string, quoted: a quote, a backslash, BS, FF, LF, CR and
-// TAB escaped by their letter, other control characters as \u00xx, every
-// other character as it is, and a byte that starts no UTF-8 character as
-// U+FFFD. storedSize counts the same.
-void appendQuoted(std::string& out, std::string_view text) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  out += '"';
-  for (std::ptrdiff_t at = 0, n = std::ptrdiff_t(text.size()); at < n;) {
-    const auto c = (unsigned char)text[size_t(at)];
-    if (c >= 0x80) {
-      const std::ptrdiff_t len = charLength(text, at);
-      if (len == 1) out += kReplacement;
-      else out.append(text.substr(size_t(at), size_t(len)));
-      at += len;
-      continue;
-    }
-    ++at;
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\b': out += "\\b"; break;
-      case '\f': out += "\\f"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      default:
-        if (c < 0x20) {
-          out += "\\u00";
-          out += kHex[c >> 4];
-          out += kHex[c & 0xF];
-        } else {
-          out += char(c);
-        }
-    }
-  }
-  out += '"';
-}
-
 // The store as written: the format and the texts, compact JSON.
 std::string storeBytes(const Strings& texts) {
   std::string out = "{\"format\":" + std::to_string(kFormat) + ",\"texts\":[";
   for (size_t i = 0; i < texts.size(); ++i) {
     if (i) out += ',';
-    appendQuoted(out, texts[i]);
+    appendJsonString(out, texts[i]);
   }
   return out + "]}";
 }
@@ -87,7 +49,7 @@ bool isNumber(const nlohmann::json& v, int n) {
 }  // namespace
 
 // What one text adds to the store, counted without writing it: see
-// appendQuoted.
+// appendJsonString.
 std::ptrdiff_t RecentOutputs::storedSize(const std::string& text) {
   std::ptrdiff_t bytes = 2;
   for (std::ptrdiff_t at = 0, n = std::ptrdiff_t(text.size()); at < n;) {

@@ -229,6 +229,42 @@ bool isBlank(char32_t c) {
          (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
 }
 
+void appendJsonString(std::string& out, std::string_view text) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  out.reserve(out.size() + text.size() + 2);
+  out += '"';
+  for (std::ptrdiff_t at = 0, n = std::ptrdiff_t(text.size()); at < n;) {
+    const auto c = (unsigned char)text[size_t(at)];
+    if (c >= 0x80) {
+      const std::ptrdiff_t len = charLength(text, at);
+      if (len == 1) out += "\xEF\xBF\xBD";
+      else out.append(text.substr(size_t(at), size_t(len)));
+      at += len;
+      continue;
+    }
+    ++at;
+    if (c >= 0x20 && c != '"' && c != '\\') {
+      out += char(c);
+      continue;
+    }
+    out += '\\';
+    switch (c) {
+      case '"': out += '"'; break;
+      case '\\': out += '\\'; break;
+      case '\b': out += 'b'; break;
+      case '\f': out += 'f'; break;
+      case '\n': out += 'n'; break;
+      case '\r': out += 'r'; break;
+      case '\t': out += 't'; break;
+      default:
+        out += "u00";
+        out += kHex[c >> 4];
+        out += kHex[c & 0xF];
+    }
+  }
+  out += '"';
+}
+
 // ---- line breaks ------------------------------------------------------------
 
 std::ptrdiff_t breakAt(std::string_view text, std::ptrdiff_t at) {

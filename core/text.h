@@ -37,6 +37,13 @@ std::string replaceAll(std::string_view text, std::string_view from, std::string
 bool startsWith(std::string_view text, std::string_view prefix);
 bool endsWith(std::string_view text, std::string_view suffix);
 
+// text as a JSON string, quoted, as the program writes JSON by hand where
+// its exact bytes matter: a quote, a backslash, BS, FF, LF, CR and TAB
+// escaped by their letter, other control characters as \u00xx (lower
+// case), every other character as it is, and a byte that starts no UTF-8
+// character as U+FFFD, so the result is valid UTF-8.
+void appendJsonString(std::string& out, std::string_view text);
+
 // ---- UTF-8 ------------------------------------------------------------------
 
 // The offset of the first byte that is no part of a well-formed UTF-8

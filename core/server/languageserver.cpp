@@ -136,42 +136,7 @@ class JsonText {
 
 JsonText& JsonText::string(std::string_view s) {
   separate();
-  static const char hex[] = "0123456789abcdef";
-  out_.reserve(out_.size() + s.size() + 2);
-  out_ += '"';
-  const auto n = std::ptrdiff_t(s.size());
-  for (std::ptrdiff_t i = 0; i < n;) {
-    const auto u = static_cast<unsigned char>(s[size_t(i)]);
-    if (u >= 0x80) {
-      // A byte that starts no character is written as U+FFFD: the text
-      // stays valid UTF-8.
-      const std::ptrdiff_t len = charLength(s, i);
-      if (len == 1) out_ += "\xEF\xBF\xBD";
-      else out_.append(s.substr(size_t(i), size_t(len)));
-      i += len;
-      continue;
-    }
-    ++i;
-    if (u >= 0x20 && u != '"' && u != '\\') {
-      out_ += char(u);
-      continue;
-    }
-    out_ += '\\';
-    switch (u) {
-      case '"': out_ += '"'; break;
-      case '\\': out_ += '\\'; break;
-      case '\b': out_ += 'b'; break;
-      case '\f': out_ += 'f'; break;
-      case '\n': out_ += 'n'; break;
-      case '\r': out_ += 'r'; break;
-      case '\t': out_ += 't'; break;
-      default:
-        out_ += "u00";
-        out_ += hex[u >> 4];
-        out_ += hex[u & 0xf];
-    }
-  }
-  out_ += '"';
+  appendJsonString(out_, s);
   return *this;
 }
 

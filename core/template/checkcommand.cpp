@@ -27,44 +27,6 @@ std::string githubEscaped(std::string_view s, bool property) {
   return out;
 }
 
-// A JSON string: " and \ escaped, the control characters as \b \f \n \r
-// \t or \u00xx, everything else as it is; a byte that is no part of a
-// UTF-8 character (a file name may hold one) becomes U+FFFD.
-void appendJsonString(std::string& out, std::string_view s) {
-  static const char kHex[] = "0123456789abcdef";
-  out += '"';
-  for (std::ptrdiff_t i = 0; i < std::ptrdiff_t(s.size());) {
-    const auto c = (unsigned char)s[size_t(i)];
-    if (c >= 0x80) {
-      const std::ptrdiff_t start = i;
-      const std::ptrdiff_t length = charLength(s, i);
-      if (length == 1) out += "\xEF\xBF\xBD";
-      else out.append(s.substr(size_t(start), size_t(length)));
-      i += length;
-      continue;
-    }
-    ++i;
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\b': out += "\\b"; break;
-      case '\f': out += "\\f"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      default:
-        if (c < 0x20) {
-          out += "\\u00";
-          out += kHex[c >> 4];
-          out += kHex[c & 15];
-        } else {
-          out += char(c);
-        }
-    }
-  }
-  out += '"';
-}
-
 // A file's name as shown: the path given, or the folder given with the
 // path under it, without doubled or trailing separators.
 std::string shownName(const std::string& file) { return cleanPath(file); }
