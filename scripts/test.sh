@@ -31,7 +31,7 @@ if $cross; then
     read -r runner program <<<"$build"
     echo "The process tests, zorvan-tags run as $runner $program"
     ZORVAN_TAGS_RUNNER=$runner ZORVAN_TAGS_PROGRAM="$PWD/$program" \
-      ctest --test-dir build --output-on-failure -R '^(tst_cli|tst_check_cli|tst_lsp)$' || status=1
+      ctest --test-dir build --output-on-failure -R '^(tst_cli|tst_check_cli|tst_lsp|neovim_lsp)$' || status=1
   done
   bash tests/cross-compare.sh || status=1
   exit $status
