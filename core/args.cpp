@@ -70,7 +70,7 @@ ArgumentParser::Option ArgumentParser::add(Strings names, std::string descriptio
 }
 
 void ArgumentParser::addPositional(std::string name, std::string description, std::string syntax) {
-  positionalSpecs_.push_back({std::move(name), std::move(description), std::move(syntax)});
+  positionals_.push_back({std::move(name), std::move(description), std::move(syntax)});
 }
 
 std::ptrdiff_t ArgumentParser::find(std::string_view name) const {
@@ -82,7 +82,7 @@ std::ptrdiff_t ArgumentParser::find(std::string_view name) const {
 
 bool ArgumentParser::takeValue(std::size_t at, const std::string& arg, std::size_t assign, const Strings& args,
                                std::size_t& next) {
-  Spec& option = options_[at];
+  KnownOption& option = options_[at];
   if (option.valueName.empty()) {
     if (assign == std::string::npos) return true;
     fault_ = "Unexpected value after '" + arg.substr(0, assign) + "'.";
@@ -102,7 +102,7 @@ bool ArgumentParser::takeValue(std::size_t at, const std::string& arg, std::size
 }
 
 bool ArgumentParser::parse(const Strings& args) {
-  for (Spec& o : options_) {
+  for (KnownOption& o : options_) {
     o.values.clear();
     o.set = false;
   }
@@ -145,7 +145,7 @@ bool ArgumentParser::parse(const Strings& args) {
           ok = false;
           continue;
         }
-        Spec& option = options_[size_t(at)];
+        KnownOption& option = options_[size_t(at)];
         option.set = true;
         const bool more = pos < std::ptrdiff_t(arg.size());
         if (!option.valueName.empty()) {
@@ -184,7 +184,7 @@ std::string ArgumentParser::displayName(Option option) const { return dashed(opt
 std::string ArgumentParser::helpText(std::string_view program) const {
   Strings names;
   std::ptrdiff_t width = 0;
-  for (const Spec& o : options_) {
+  for (const KnownOption& o : options_) {
     Strings dashedNames;
     for (const std::string& n : o.names) dashedNames.push_back(dashed(n));
     std::string shown = join(dashedNames, ", ");
@@ -192,7 +192,7 @@ std::string ArgumentParser::helpText(std::string_view program) const {
     width = std::max(width, characterCount(shown));
     names.push_back(std::move(shown));
   }
-  for (const Positional& p : positionalSpecs_) width = std::max(width, characterCount(p.name));
+  for (const Positional& p : positionals_) width = std::max(width, characterCount(p.name));
 
   // Each line: two blanks, the names in a column of their own that leaves
   // a blank after the longest, a blank and a line of the description.
@@ -208,7 +208,7 @@ std::string ArgumentParser::helpText(std::string_view program) const {
   std::string text = "Usage: ";
   text += program;
   if (!options_.empty()) text += " [options]";
-  for (const Positional& p : positionalSpecs_) text += " " + p.syntax;
+  for (const Positional& p : positionals_) text += " " + p.syntax;
   text += "\n";
   if (!description_.empty()) text += description_ + "\n";
   text += "\n";
@@ -216,10 +216,10 @@ std::string ArgumentParser::helpText(std::string_view program) const {
     text += "Options:\n";
     for (size_t i = 0; i < options_.size(); ++i) text += entry(names[i], options_[i].description);
   }
-  if (!positionalSpecs_.empty()) {
+  if (!positionals_.empty()) {
     if (!options_.empty()) text += "\n";
     text += "Arguments:\n";
-    for (const Positional& p : positionalSpecs_) text += entry(p.name, p.description);
+    for (const Positional& p : positionals_) text += entry(p.name, p.description);
   }
   return text;
 }

@@ -50,7 +50,8 @@ class ArgumentParser {
   std::string helpText(std::string_view program) const;
 
  private:
-  struct Spec {
+  // An option added: its names and help, and what parse() found of it.
+  struct KnownOption {
     Strings names;
     std::string description;
     std::string valueName;
@@ -68,8 +69,8 @@ class ArgumentParser {
   bool takeValue(std::size_t at, const std::string& arg, std::size_t assign, const Strings& args, std::size_t& next);
 
   std::string description_;
-  std::vector<Spec> options_;
-  std::vector<Positional> positionalSpecs_;
+  std::vector<KnownOption> options_;
+  std::vector<Positional> positionals_;
   Strings positional_;
   Strings unknown_;
   std::string fault_;
